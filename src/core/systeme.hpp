@@ -1,0 +1,17 @@
+// The system calls of the program that can fail, behind one narrow seam.
+// The shipped program links systeme.cpp, which calls the C library
+// directly; the test build links another definition that can make any of
+// them fail on demand, or end a run without ending the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+void *allouer(size_t taille);
+void *reallouer(void *bloc, size_t taille);
+
+// Creates the file exclusively, as fopen mode "wx": never opens an entry
+// that exists, never follows a symbolic link. Null with errno on failure.
+FILE *creerExclusif(const char *nom);
+
+[[noreturn]] void terminer(int statut);
