@@ -1,6 +1,6 @@
-#include "echec.hpp"
+#include "core/failure.hpp"
 
-#include "systeme.hpp"
+#include "core/system.hpp"
 
 void echouer(FILE *console, const char *message) {
     fputs(message, console);

@@ -1,5 +1,5 @@
 // The system calls of the program that can fail, behind one narrow seam.
-// The shipped program links systeme.cpp, which calls the C library
+// The shipped program links system.cpp, which calls the C library
 // directly; the test build links another definition that can make any of
 // them fail on demand, or end a run without ending the process.
 #pragma once

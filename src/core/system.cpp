@@ -1,4 +1,4 @@
-#include "systeme.hpp"
+#include "core/system.hpp"
 
 #include <cstdlib>
 

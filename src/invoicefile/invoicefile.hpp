@@ -1,0 +1,20 @@
+// The invoice file: its name, made of the client's name, the date as eight
+// digits and the first free sequence number, and its creation, which never
+// opens, empties or overwrites an existing directory entry.
+#pragma once
+
+#include "core/records.hpp"
+
+// Creates the file under the first free name and writes that name to the
+// console; null when all 99 names are taken.
+FILE *creerFichier(const Date *dateFacture, const char *nom);
+
+// 1 when a directory entry of that name exists, 0 otherwise.
+int fichierExistant(const char *nom);
+
+void itoaY(int32_t valeur, char texte[5]);
+void itoaDM(int32_t valeur, char texte[3]);
+
+// Flushes, checks and closes the invoice file; a lost write ends the run
+// with the writing message.
+void fermerFichier(FILE *fichier);
