@@ -1,0 +1,18 @@
+// In-process runs of the operations: the console is given as byte streams,
+// input bytes in, output bytes out, and the end of a run is caught.
+#pragma once
+
+#include "core/records.hpp"
+
+#include <functional>
+#include <string>
+
+struct Passage {
+    std::string sortie; // every byte written to the console
+    std::string reste;  // what the operation left unread of the input
+    bool termine;       // the run ended (terminer was called)
+    int statut;         // its status when it ended
+};
+
+// Runs the operation with a console reading `entree`.
+Passage passer(const std::string &entree, const std::function<void(Console *)> &operation);

@@ -1,0 +1,20 @@
+// The test build's side of the system seam: any allocation can be made to
+// fail, a racing run can be simulated, and the end of a run can be thrown
+// instead of ending the process, so that in-process tests see its status.
+#pragma once
+
+struct FinDuProgramme {
+    int statut;
+};
+
+struct Injection {
+    int allocationEnEchec;       // 1-based number of the allocation that fails; 0: none
+    int allocationsFaites;       // allocations asked for so far
+    const char *nomPrisEnCourse; // created by "another run" just before the program creates it
+    bool terminerParException;   // throw FinDuProgramme instead of exiting
+};
+
+// The test process's injection settings. A test binary that runs as the
+// program itself (facture_essai) takes them from the environment instead:
+// FACTURE_ESSAI_ECHEC_ALLOCATION=N and FACTURE_ESSAI_COURSE=name.
+extern Injection injectionEssai;
