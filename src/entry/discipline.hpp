@@ -1,0 +1,47 @@
+// The console line discipline.
+//
+// Every answer is one line typed after a prompt, but the reads do not all
+// take a whole line: a formatted read ("%d", "%f", "%34s", the date) stops
+// after its value and leaves the rest of the line unread, a "%c" read takes
+// one character, and a bounded line read may fill its field before the
+// newline comes. What a read leaves of its line is pending; the Console
+// records whether anything is. Each read below begins the same way: it
+// makes the prompt visible (the console may be a pipe, fully buffered),
+// then drops the pending rest of the previous read, and only that; so the
+// first line typed is the first answer, and a line typed in answer to a
+// prompt always reaches that prompt's read. A read that took its newline,
+// or met the end of input, leaves nothing pending and nothing is dropped.
+#pragma once
+
+#include "core/records.hpp"
+
+enum class Lecture {
+    valeur,      // a value was stored
+    aucune,      // the input holds no value of this kind here
+    fin,         // input ended (or failed) before a value
+    horsLimites, // a number was read but the field cannot hold it
+};
+
+// "%d": an optional sign and decimal digits, within the 32-bit range.
+Lecture lireEntier(Console *console, int32_t *valeur);
+
+// "%f": a finite single-precision number.
+Lecture lireReel(Console *console, float *valeur);
+
+// "%34s": one word of at most 34 bytes.
+Lecture lireMot(Console *console, char mot[LONGUEUR_DESIGNATION + 1]);
+
+// "%c": the next character, whatever it is.
+Lecture lireCaractere(Console *console, char *caractere);
+
+// A bounded line read into a field of the given capacity, as fgets does;
+// false when input ended before the first byte, or on a read error.
+bool lireLigne(Console *console, char *texte, int capacite);
+
+// The date pattern "%d/%d/%d" into the three fields, as far as it matches.
+// False when one of its numbers lies beyond the 32-bit range; the fields
+// are then left as they were.
+bool lireDate(Console *console, Date *date);
+
+// True once the input can give nothing more.
+bool entreeTerminee(const Console *console);
