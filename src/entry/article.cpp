@@ -23,8 +23,7 @@ static Lecture lireNombre(Console *console, int32_t *valeur) {
 
 // A line without a usable number brings the prompt back; its rest is
 // dropped before the next read, as always.
-template <typename T>
-static void demanderNombre(Console *console, const char *invite, T *champ) {
+template <typename T> static void demanderNombre(Console *console, const char *invite, T *champ) {
     Lecture lecture;
     do {
         fputs(invite, console->sortie);

@@ -39,8 +39,7 @@ void encoderClient(Console *console, Client *client) {
 
     lireTexte(console, "\n Entrez le numéro de tél. :", client->telephone, CAPACITE_TELEPHONE,
               ECHEC_CONTACT);
-    lireTexte(console, "\nEntrez l'adresse email :", client->email, CAPACITE_TEXTE,
-              ECHEC_CONTACT);
+    lireTexte(console, "\nEntrez l'adresse email :", client->email, CAPACITE_TEXTE, ECHEC_CONTACT);
     cleanFgets(console, client->telephone);
     cleanFgets(console, client->email);
 

@@ -8,5 +8,4 @@
 
 std::string echapper(const std::string &octets);
 
-#define EXPECT_OCTETS(attendu, obtenu)                                                             \
-    EXPECT_EQ(echapper(attendu), echapper(obtenu))
+#define EXPECT_OCTETS(attendu, obtenu) EXPECT_EQ(echapper(attendu), echapper(obtenu))

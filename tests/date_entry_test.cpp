@@ -1,0 +1,108 @@
+// Date entry: the Gregorian check for every year, the prompt repeated until
+// the date is valid, partial lines keeping earlier fields, and the ends of
+// input and of the 32-bit range.
+#include "entry/entry.hpp"
+#include "support/bytes.hpp"
+#include "support/case_name.hpp"
+#include "support/console_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string INVITE = "Entrez la date sous cette forme : jj/mm/aaaa\n";
+const std::string ECHEC = "\nErreur lors de l'encodage de la date";
+
+std::string invites(int n) {
+    std::string texte;
+    for (int i = 0; i < n; i++) {
+        texte += INVITE;
+    }
+    return texte;
+}
+
+struct Validite {
+    const char *tape;
+    bool valide;
+};
+
+const Validite VALIDITES[] = {
+    {"29/02/2000", true},       {"29/02/1900", false}, {"29/02/2016", true},
+    {"29/02/2015", false},      {"28/02/2015", true},  {"30/02/2016", false},
+    {"29/02/0", true},          {"29/02/-4", true},    {"29/02/-400", true},
+    {"29/02/-1", false},        {"29/02/-100", false}, {"15/06/0", true},
+    {"15/06/-44", true},        {"31/01/2015", true},  {"31/03/7", true},
+    {"31/05/2015", true},       {"31/07/2015", true},  {"31/08/2015", true},
+    {"31/10/2015", true},       {"31/12/2015", true},  {"30/09/2015", true},
+    {"09/08/2015", true},       {"31/04/2015", false}, {"31/06/2015", false},
+    {"31/09/2015", false},      {"31/11/2015", false}, {"0/05/2015", false},
+    {"32/01/2015", false},      {"-1/05/2015", false}, {"15/0/2015", false},
+    {"15/13/2015", false},      {"15/-1/2015", false}, {"1/1/-2147483648", true},
+    {"29/2/2147483647", false},
+};
+
+TEST(DateValide, calendrierGregorien) {
+    for (const Validite &cas : VALIDITES) {
+        Date date = {};
+        passer(std::string(cas.tape) + "\n", [&](Console *c) { encoderDate(c, &date); });
+        EXPECT_EQ(dateValide(&date), cas.valide ? 1 : 0) << cas.tape;
+    }
+}
+
+struct Saisie {
+    const char *nom;
+    std::string entree;
+    int invites; // date prompts written
+    bool echoue; // the run ends with the date message
+    Date date;   // the date taken when it does not
+    std::string reste;
+};
+
+const Saisie SAISIES[] = {
+    {"premiere ligne", "05/03/2015\n", 1, false, {5, 3, 2015}, "\n"},
+    {"date refusee puis acceptee", "31/06/2015\n30/06/2015\n", 2, false, {30, 6, 2015}, "\n"},
+    {"ligne partielle", "40/05/2015\n12/05\n", 2, false, {12, 5, 2015}, "\n"},
+    {"blanc avant la barre", "40/05/2015\n12 /06/2016\n", 2, false, {12, 5, 2015}, " /06/2016\n"},
+    {"blancs apres les barres", "1/ 2/ 2015\n", 1, false, {1, 2, 2015}, "\n"},
+    {"ligne sans nombre", "abc\n05/03/2015\n", 2, false, {5, 3, 2015}, "\n"},
+    {"date valide sans fin de ligne", "05/03/2015", 1, false, {5, 3, 2015}, ""},
+    {"annee hors limites", "5/3/99999999999\n5/3/2015\n", 2, false, {5, 3, 2015}, "\n"},
+    // A line with a number out of range is rejected whole: the day and
+    // month before it are not kept either.
+    {"hors limites rejete en entier",
+     "40/05/2015\n12/06/99999999999\n12\n",
+     3,
+     false,
+     {12, 5, 2015},
+     "\n"},
+    {"entree vide", "", 1, true, {}, ""},
+    {"lignes vides puis fin", "\n\n  \n", 1, true, {}, ""},
+    {"fin apres une date refusee", "40/05/2015\n", 2, true, {}, ""},
+    {"fin dans une date refusee", "40/05/2015", 1, true, {}, ""},
+    {"fin apres un hors limites", "1/1/3000000000\n", 2, true, {}, ""},
+};
+
+class SaisieDate : public testing::TestWithParam<Saisie> {};
+
+TEST_P(SaisieDate, invitesDateEtFin) {
+    const Saisie &cas = GetParam();
+    Date date = {};
+    Passage p = passer(cas.entree, [&](Console *c) { saisirDate(c, &date); });
+    EXPECT_OCTETS(invites(cas.invites) + (cas.echoue ? ECHEC : ""), p.sortie);
+    EXPECT_EQ(p.termine, cas.echoue);
+    if (cas.echoue) {
+        EXPECT_EQ(p.statut, -1);
+        return;
+    }
+    EXPECT_EQ(date.jour, cas.date.jour);
+    EXPECT_EQ(date.mois, cas.date.mois);
+    EXPECT_EQ(date.annee, cas.date.annee);
+    EXPECT_OCTETS(cas.reste, p.reste);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lignes, SaisieDate, testing::ValuesIn(SAISIES),
+                         NOMMER_PAR_DESCRIPTION(Saisie));
+
+} // namespace

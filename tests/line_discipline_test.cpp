@@ -1,0 +1,154 @@
+// Each read drops only what the previous read left of its line: the first
+// line typed is the first answer, and every line typed in answer to a
+// prompt reaches that prompt's read.
+#include "entry/discipline.hpp"
+#include "entry/entry.hpp"
+#include "support/bytes.hpp"
+#include "support/case_name.hpp"
+#include "support/console_test.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+enum class Lu { entier, reel, mot, caractere, ligne34, date };
+
+// The value a read stored, as text.
+std::string lire(Lu lu, Console *console) {
+    switch (lu) {
+    case Lu::entier: {
+        int32_t v = 0;
+        lireEntier(console, &v);
+        return std::to_string(v);
+    }
+    case Lu::reel: {
+        float v = 0;
+        lireReel(console, &v);
+        return std::to_string(v);
+    }
+    case Lu::mot: {
+        char mot[LONGUEUR_DESIGNATION + 1] = {};
+        lireMot(console, mot);
+        return mot;
+    }
+    case Lu::caractere: {
+        char c = 0;
+        lireCaractere(console, &c);
+        return std::string(1, c);
+    }
+    case Lu::ligne34: {
+        char texte[CAPACITE_TEXTE] = {};
+        lireLigne(console, texte, CAPACITE_TEXTE);
+        return texte;
+    }
+    case Lu::date: {
+        Date d = {};
+        lireDate(console, &d);
+        return std::to_string(d.jour) + "/" + std::to_string(d.mois) + "/" +
+               std::to_string(d.annee);
+    }
+    }
+    return "";
+}
+
+struct Cas {
+    const char *nom;
+    std::string entree;
+    Lu premiere;
+    std::string valeur;   // what the first read stored
+    std::string suivante; // what a line read right after it takes
+};
+
+const std::string L32(32, 'r');
+const std::string L33(33, 'r');
+const std::string M40 = std::string(34, 'A') + "BBBBBB";
+
+const Cas CAS[] = {
+    {"le reste d'un nombre est jete", "12 Mons\nRue\n", Lu::entier, "12", "Rue\n"},
+    {"une virgule arrete le prix", "3,50\nsuite\n", Lu::reel, "3.000000", "suite\n"},
+    {"lignes vides avant un nombre", "\n  \n\n7\nx\n", Lu::entier, "7", "x\n"},
+    {"lignes vides avant une date", "\n\n05/03/2015 x\ny\n", Lu::date, "5/3/2015", "y\n"},
+    {"un mot trop long est coupe", M40 + " sans fil\nsuite\n", Lu::mot, std::string(34, 'A'),
+     "suite\n"},
+    {"le reste d'un mot est jete", "Souris sans fil\n12.5\n", Lu::mot, "Souris", "12.5\n"},
+    {"Entree seule au caractere", "\nsuite\n", Lu::caractere, "\n", "suite\n"},
+    {"seul le premier caractere compte", "oui\nsuite\n", Lu::caractere, "o", "suite\n"},
+    {"32 octets et leur fin de ligne", L32 + "\n12\n", Lu::ligne34, L32 + "\n", "12\n"},
+    {"33 octets laissent la fin de ligne", L33 + "\n12\n", Lu::ligne34, L33, "12\n"},
+    {"une ligne vide est un texte vide", "\nsuite\n", Lu::ligne34, "\n", "suite\n"},
+    {"la premiere ligne est la premiere reponse", "premiere\nseconde\n", Lu::ligne34, "premiere\n",
+     "seconde\n"},
+};
+
+class Discipline : public testing::TestWithParam<Cas> {};
+
+TEST_P(Discipline, laLigneSuivanteArriveASaLecture) {
+    const Cas &cas = GetParam();
+    std::string valeur, suivante;
+    Passage p = passer(cas.entree, [&](Console *c) {
+        valeur = lire(cas.premiere, c);
+        suivante = lire(Lu::ligne34, c);
+    });
+    EXPECT_FALSE(p.termine);
+    EXPECT_OCTETS(cas.valeur, valeur);
+    EXPECT_OCTETS(cas.suivante, suivante);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lectures, Discipline, testing::ValuesIn(CAS), NOMMER_PAR_DESCRIPTION(Cas));
+
+TEST(Discipline, rienNestJeteAuDebutNiApresLaFinDeLEntree) {
+    Passage p = passer("7", [](Console *c) {
+        int32_t v = 0;
+        EXPECT_EQ(lireEntier(c, &v), Lecture::valeur);
+        EXPECT_EQ(v, 7);
+        EXPECT_FALSE(c->restePendant);
+        EXPECT_EQ(lireEntier(c, &v), Lecture::fin);
+        char texte[CAPACITE_TEXTE];
+        EXPECT_FALSE(lireLigne(c, texte, CAPACITE_TEXTE));
+        char car = 'z';
+        EXPECT_EQ(lireCaractere(c, &car), Lecture::fin);
+        EXPECT_EQ(car, 'z');
+    });
+    EXPECT_FALSE(p.termine);
+}
+
+TEST(CleanKeyboard, jusquALaFinDeLigneOuDeLEntree) {
+    Passage p =
+        passer("reste de ligne\nsuivante\n", [](Console *c) { EXPECT_EQ(clean_keyboard(c), 1); });
+    EXPECT_OCTETS("suivante\n", p.reste);
+    p = passer("sans fin de ligne", [](Console *c) { EXPECT_EQ(clean_keyboard(c), 1); });
+    EXPECT_OCTETS("", p.reste);
+    EXPECT_OCTETS("", p.sortie);
+}
+
+TEST(CleanFgets, retireLaPremiereFinDeLigne) {
+    char texte[] = "Rue Haute\n";
+    Passage p = passer("", [&](Console *c) { cleanFgets(c, texte); });
+    EXPECT_FALSE(p.termine);
+    EXPECT_OCTETS("Rue Haute", texte);
+    EXPECT_OCTETS("", p.sortie);
+}
+
+TEST(CleanFgets, sansFinDeLigneLeProgrammeSArrete) {
+    char texte[] = "Rue sans fin";
+    Passage p = passer("", [&](Console *c) { cleanFgets(c, texte); });
+    EXPECT_TRUE(p.termine);
+    EXPECT_EQ(p.statut, -1);
+    EXPECT_OCTETS("Une erreur est arrivé lors du nettoygae \\0", p.sortie);
+}
+
+// A NUL byte inside a line does not hide that its newline was taken.
+TEST(Discipline, unOctetNulNeDecaleRien) {
+    std::string ligne;
+    Passage p = passer(std::string("a\0b\n", 4) + "suivante\n", [&](Console *c) {
+        char texte[CAPACITE_TEXTE];
+        lireLigne(c, texte, CAPACITE_TEXTE);
+        EXPECT_FALSE(c->restePendant);
+        ligne = lire(Lu::ligne34, c);
+    });
+    EXPECT_OCTETS("suivante\n", ligne);
+}
+
+} // namespace
