@@ -98,7 +98,7 @@ static int garderChiffres(FILE *flux, TexteNombre *nombre, int c, bool hexa, int
 }
 
 // Digits, an optional point and digits, then an optional exponent marked
-// by `marque`; scanf keeps the marker and its sign even when no digit
+// by e (p in hexadecimal); scanf keeps the marker and its sign even when no digit
 // follows, and the conversion then stops before them.
 static int garderMantisseEtExposant(FILE *flux, TexteNombre *nombre, int c, bool hexa,
                                     int *chiffres) {
@@ -106,8 +106,8 @@ static int garderMantisseEtExposant(FILE *flux, TexteNombre *nombre, int c, bool
     if (c == '.') {
         c = garderChiffres(flux, nombre, garder(flux, nombre, c), hexa, chiffres);
     }
-    int marque = hexa ? 'p' : 'e';
-    if (*chiffres > 0 && (c | 0x20) == marque) {
+    bool marque = (c | 0x20) == (hexa ? 'p' : 'e');
+    if (*chiffres > 0 && marque) {
         c = garder(flux, nombre, c);
         if (c == '+' || c == '-') {
             c = garder(flux, nombre, c);
