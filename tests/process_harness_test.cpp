@@ -1,0 +1,343 @@
+// The end-to-end harness checked against the shell and small system tools,
+// so that a later failure of a program test points at the program, not at
+// the harness. Every test also checks that the harness left no descriptor
+// open and no child unreaped.
+#include "support/bytes.hpp"
+#include "support/process.hpp"
+#include "support/terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Horloge = std::chrono::steady_clock;
+
+namespace {
+
+Lancement shell(const std::string &script) {
+    return Lancement{.argv = {"/bin/sh", "-c", script}};
+}
+
+size_t descripteursOuverts() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+bool mortOuZombie(const std::string &pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string ligne;
+    if (!std::getline(stat, ligne)) {
+        return true;
+    }
+    const size_t finNom = ligne.rfind(')');
+    return finNom != std::string::npos && ligne.substr(finNom + 2, 1) == "Z";
+}
+
+// True once pid is gone or a zombie, within a second: SIGKILL is not instant.
+bool processusMort(const std::string &pid) {
+    const auto echeance = Horloge::now() + 1s;
+    while (!mortOuZombie(pid)) {
+        if (Horloge::now() >= echeance) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class Harnais : public testing::Test {
+  protected:
+    void SetUp() override {
+        descripteursAvant = descripteursOuverts();
+    }
+    void TearDown() override {
+        EXPECT_EQ(descripteursAvant, descripteursOuverts()) << "a descriptor leaked";
+        errno = 0;
+        EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG)) << "a child was left unreaped";
+        EXPECT_EQ(ECHILD, errno);
+    }
+    size_t descripteursAvant = 0;
+};
+
+// ---- Capture and status ---------------------------------------------------
+
+struct CasCapture {
+    const char *nom;
+    std::string script;
+    std::string entree;
+    std::string sortie;
+    std::string erreurs;
+    int statut;
+};
+
+void PrintTo(const CasCapture &cas, std::ostream *flux) {
+    *flux << cas.nom;
+}
+
+class Capture : public Harnais, public testing::WithParamInterface<CasCapture> {};
+
+TEST_P(Capture, RendLesOctetsExactsEtLeStatut) {
+    const CasCapture &cas = GetParam();
+    Lancement lancement = shell(cas.script);
+    lancement.entree = cas.entree;
+    Execution r = executer(lancement);
+    EXPECT_OCTETS(cas.sortie, r.sortie);
+    EXPECT_OCTETS(cas.erreurs, r.erreurs);
+    EXPECT_TRUE(r.termine) << resume(r);
+    EXPECT_EQ(cas.statut, r.statut) << resume(r);
+    EXPECT_EQ(0, r.signal);
+    EXPECT_FALSE(r.delaiDepasse);
+}
+
+const std::string unMegaOctet(1000000, 'x');
+const std::string troisCentsKo(300000, 'e');
+
+INSTANTIATE_TEST_SUITE_P(
+    Harnais, Capture,
+    testing::Values(
+        CasCapture{"NulEtSansFinDeLigne", "printf 'a\\000b'; printf 'err\\n\\000' >&2; exit 3", "",
+                   std::string("a\0b", 3), std::string("err\n\0", 5), 3},
+        CasCapture{"EntreeRenduetelle", "cat; exit 255", std::string("l1\r\n\0l2", 7),
+                   std::string("l1\r\n\0l2", 7), "", 255},
+        CasCapture{"FinDEntreeImmediate", "if read x; then echo lu; else echo fin; fi", "", "fin\n",
+                   "", 0},
+        CasCapture{"EntreeFichierOrdinaire", "[ -f /dev/stdin ] && [ ! -t 1 ] && echo ok", "z",
+                   "ok\n", "", 0},
+        CasCapture{"GrosFluxSimultanesSansBlocage",
+                   "head -c 300000 /dev/zero | tr '\\000' e >&2; head -c 1000000 /dev/zero | tr "
+                   "'\\000' x",
+                   "", unMegaOctet, troisCentsKo, 0},
+        CasCapture{"SeulsLesTroisFluxSontOuverts", "ls /proc/$$/fd", "", "0\n1\n2\n", "", 0}),
+    [](const testing::TestParamInfo<CasCapture> &info) { return std::string(info.param.nom); });
+
+TEST_F(Harnais, SignalEstRapporte) {
+    Execution r = executer(shell("printf avant; kill -TERM $$; printf apres"));
+    EXPECT_OCTETS("avant", r.sortie);
+    EXPECT_FALSE(r.termine);
+    EXPECT_EQ(SIGTERM, r.signal) << resume(r);
+    EXPECT_EQ(-1, r.statut);
+    EXPECT_FALSE(r.delaiDepasse);
+}
+
+TEST_F(Harnais, DelaiTueLeProgrammeEtSonGroupe) {
+    Lancement lancement = shell("sleep 30 & echo $!; exec sleep 31");
+    lancement.delai = 300ms;
+    const auto debut = Horloge::now();
+    Execution r = executer(lancement);
+    EXPECT_LT(Horloge::now() - debut, 5s);
+    EXPECT_TRUE(r.delaiDepasse) << resume(r);
+    EXPECT_EQ(SIGKILL, r.signal) << resume(r);
+    ASSERT_FALSE(r.sortie.empty());
+    EXPECT_TRUE(processusMort(r.sortie.substr(0, r.sortie.size() - 1))) << r.sortie;
+}
+
+TEST_F(Harnais, ProcessusRestantNeRetientPasLaFin) {
+    // The background sleep keeps standard output open after the shell ends.
+    const auto debut = Horloge::now();
+    Execution r = executer(shell("sleep 30 & echo $!"));
+    EXPECT_LT(Horloge::now() - debut, 5s);
+    EXPECT_FALSE(r.delaiDepasse) << resume(r);
+    EXPECT_EQ(0, r.statut) << resume(r);
+    ASSERT_FALSE(r.sortie.empty());
+    EXPECT_TRUE(processusMort(r.sortie.substr(0, r.sortie.size() - 1))) << r.sortie;
+}
+
+TEST_F(Harnais, ProgrammeIntrouvableEstUneErreurDuHarnais) {
+    EXPECT_THROW(executer(Lancement{.argv = {"/nulle/part/programme"}}), std::runtime_error);
+    EXPECT_THROW(executer(Lancement{}), std::runtime_error);
+}
+
+// ---- Working directory ------------------------------------------------------
+
+TEST_F(Harnais, DossierPrepareEtInventaireExact) {
+    Lancement lancement = shell("[ -p p ] && [ -L l ] && [ ! -e l ] && [ -d d ] || exit 1;"
+                                "printf 'n\\000' > n; rm a; printf '%s|%s|' \"$ESSAI_A\" "
+                                "\"$HOME\"; pwd -P");
+    lancement.preparation = {fichier("a", "x"), dossier("d"), fichier("d/f", "\nf\n"), fifo("p"),
+                             lien("l", "cible-absente")};
+    lancement.environnement = {{"ESSAI_A", "1"}, {"HOME", "/ailleurs"}};
+    Execution r = executer(lancement);
+    EXPECT_EQ(0, r.statut) << resume(r) << echapper(r.erreurs);
+    const std::string dossierReel = fs::canonical(r.dossier.chemin()).string();
+    EXPECT_OCTETS("1|/ailleurs|" + dossierReel + "\n", r.sortie);
+    EXPECT_EQ(decrire({dossier("d"), fichier("d/f", "\nf\n"), lien("l", "cible-absente"),
+                       fichier("n", std::string("n\0", 2)), fifo("p")}),
+              decrire(inventorier(r.dossier.chemin())));
+}
+
+TEST_F(Harnais, ChaqueExecutionAUnDossierNeufSupprimeEnsuite) {
+    std::string premier;
+    {
+        Execution r = executer(shell("mkdir -p a/b; ln -s ../.. a/b/haut; mkfifo a/p; ls -A"));
+        premier = r.dossier.chemin();
+        EXPECT_OCTETS("a\n", r.sortie);
+        Execution s = executer(shell("ls -A"));
+        EXPECT_NE(premier, s.dossier.chemin());
+        EXPECT_OCTETS("", s.sortie);
+        ASSERT_TRUE(fs::exists(premier));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(premier)));
+}
+
+TEST_F(Harnais, LimiteDeTailleFaitEchouerLEcritureSansCouperLaCapture) {
+    Lancement lancement = shell("head -c 100000 /dev/zero > f; echo \"head=$?\"; head -c 5000 "
+                                "/dev/zero | tr '\\000' o");
+    lancement.limiteTailleFichier = 1000;
+    lancement.environnement = {{"LC_ALL", "C"}};
+    Execution r = executer(lancement);
+    EXPECT_TRUE(r.termine) << resume(r);
+    EXPECT_OCTETS("head=1\n" + std::string(5000, 'o'), r.sortie);
+    EXPECT_NE(std::string::npos, r.erreurs.find(std::strerror(EFBIG))) << echapper(r.erreurs);
+    EXPECT_EQ(decrire({fichier("f", std::string(1000, '\0'))}),
+              decrire(inventorier(r.dossier.chemin())));
+}
+
+TEST_F(Harnais, DossierSupprimeFaitEchouerTouteCreation) {
+    Lancement lancement = shell("if printf x > f; then echo cree; else echo refuse; fi;"
+                                "mkdir d || echo sansdossier");
+    lancement.supprimerDossierAvantExec = true;
+    Execution r = executer(lancement);
+    EXPECT_OCTETS("refuse\nsansdossier\n", r.sortie);
+    EXPECT_EQ(0, r.statut) << resume(r);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(r.dossier.chemin())));
+}
+
+TEST_F(Harnais, CopiesSimultaneesDansLeMemeDossier) {
+    // Each writer blocks opening the FIFO until a reader opens it: the runs
+    // can only end if they are all running at the same time.
+    Lancement lancement =
+        shell("read role; echo \"$role\" > \"trace-$role\";"
+              "if [ \"$role\" = lit ]; then cat p; else echo \"de $role\" > p; fi");
+    lancement.preparation = {fifo("p")};
+    lancement.delai = 5s;
+    Course course = executerEnsemble(lancement, {"ecrit\n", "lit\n"});
+    ASSERT_EQ(2u, course.issues.size());
+    EXPECT_EQ(0, course.issues[0].statut) << resume(course.issues[0]);
+    EXPECT_EQ(0, course.issues[1].statut) << resume(course.issues[1]);
+    EXPECT_OCTETS("", course.issues[0].sortie);
+    EXPECT_OCTETS("de ecrit\n", course.issues[1].sortie);
+    EXPECT_EQ(
+        decrire({fifo("p"), fichier("trace-ecrit", "ecrit\n"), fichier("trace-lit", "lit\n")}),
+        decrire(inventorier(course.dossier.chemin())));
+}
+
+TEST_F(Harnais, UneSeuleCopieGagneLaCourse) {
+    Lancement lancement = shell("read n; if mkdir verrou 2>/dev/null; then echo \"$n\" > "
+                                "verrou/gagnant; fi");
+    Course course = executerEnsemble(lancement, {"0\n", "1\n", "2\n", "3\n"});
+    ASSERT_EQ(4u, course.issues.size());
+    for (const Issue &issue : course.issues) {
+        EXPECT_EQ(0, issue.statut) << resume(issue) << echapper(issue.erreurs);
+    }
+    const std::vector<Entree> trouvees = inventorier(course.dossier.chemin());
+    ASSERT_EQ(2u, trouvees.size()) << decrire(trouvees);
+    EXPECT_EQ("verrou/gagnant", trouvees[1].nom);
+    EXPECT_EQ(2u, trouvees[1].contenu.size()) << decrire(trouvees);
+}
+
+// ---- Terminal -------------------------------------------------------------
+
+const char *const scriptInvite = "[ -t 0 ] && [ -t 1 ] && [ ! -t 2 ] || exit 1;"
+                                 "printf 'Nom: '; read n; printf 'Bonjour %s\\n' \"$n\";"
+                                 "echo sur-erreurs >&2; exit 7";
+
+struct CasTerminal {
+    const char *nom;
+    ReglagesTerminal reglages;
+    std::string ecran;
+};
+
+void PrintTo(const CasTerminal &cas, std::ostream *flux) {
+    *flux << cas.nom;
+}
+
+class Terminal : public Harnais, public testing::WithParamInterface<CasTerminal> {};
+
+TEST_P(Terminal, RepondALInviteEtRendLEcran) {
+    SessionTerminal session(shell(scriptInvite), GetParam().reglages);
+    ASSERT_TRUE(attendreFin(session, "Nom: "));
+    ASSERT_TRUE(taper(session, "Ada\n"));
+    Issue issue = terminer(session);
+    EXPECT_OCTETS(GetParam().ecran, issue.sortie);
+    EXPECT_OCTETS("sur-erreurs\n", issue.erreurs);
+    EXPECT_EQ(7, issue.statut) << resume(issue);
+    EXPECT_FALSE(issue.delaiDepasse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Harnais, Terminal,
+    testing::Values(CasTerminal{"EchoEtOnlcr", {}, "Nom: Ada\r\nBonjour Ada\r\n"},
+                    CasTerminal{"SansEcho", {.echo = false}, "Nom: Bonjour Ada\r\n"},
+                    CasTerminal{"SansOnlcr", {.onlcr = false}, "Nom: Ada\nBonjour Ada\n"}),
+    [](const testing::TestParamInfo<CasTerminal> &info) { return std::string(info.param.nom); });
+
+TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
+    SessionTerminal session(shell("echo un; echo deux; while read l; do echo \"<$l>\"; done; "
+                                  "echo fin"));
+    ASSERT_TRUE(attendreContenu(session, "deux"));
+    EXPECT_FALSE(attendreContenu(session, "un", 100ms)) << "the cursor went back";
+    ASSERT_TRUE(taper(session, "a\r"));
+    ASSERT_TRUE(attendreContenu(session, "<a>"));
+    ASSERT_TRUE(taper(session, "b\n"));
+    ASSERT_TRUE(attendreContenu(session, "<b>"));
+    ASSERT_TRUE(taper(session, "\x04"));
+    ASSERT_TRUE(attendreContenu(session, "fin"));
+    Issue issue = terminer(session);
+    EXPECT_OCTETS("un\r\ndeux\r\na\r\n<a>\r\nb\r\n<b>\r\nfin\r\n", issue.sortie);
+    EXPECT_OCTETS("", issue.erreurs);
+    EXPECT_EQ(0, issue.statut) << resume(issue);
+}
+
+TEST_F(Harnais, TerminalAttenteBorneeEtProgrammeTue) {
+    SessionTerminal session(shell("printf 'Date: '; read d"));
+    ASSERT_TRUE(attendreFin(session, "Date: "));
+    const testing::AssertionResult attente = attendreFin(session, "jamais", 200ms);
+    EXPECT_FALSE(attente);
+    EXPECT_NE(std::string::npos, std::string(attente.message()).find("Date: "))
+        << attente.message();
+    Issue issue = terminer(session, 200ms);
+    EXPECT_TRUE(issue.delaiDepasse) << resume(issue);
+    EXPECT_EQ(SIGKILL, issue.signal);
+    EXPECT_OCTETS("Date: ", issue.sortie);
+}
+
+TEST_F(Harnais, TerminalFermeAvantLAttenduEchoueSansAttendre) {
+    SessionTerminal session(shell("printf abc"));
+    const auto debut = Horloge::now();
+    const testing::AssertionResult attente = attendreFin(session, "xyz", 5s);
+    EXPECT_LT(Horloge::now() - debut, 4s);
+    EXPECT_FALSE(attente);
+    EXPECT_NE(std::string::npos, std::string(attente.message()).find("closed"))
+        << attente.message();
+    EXPECT_EQ(0, terminer(session).statut);
+}
+
+TEST_F(Harnais, TerminalNePerdRienALaFermeture) {
+    Lancement lancement = shell("head -c 100000 /dev/zero | tr '\\000' x");
+    lancement.preparation = {fichier("a", "present")};
+    SessionTerminal session(lancement);
+    Issue issue = terminer(session);
+    EXPECT_EQ(100000u, issue.sortie.size());
+    EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('x'));
+    EXPECT_EQ(decrire({fichier("a", "present")}), decrire(inventorier(session.dossier.chemin())));
+}
+
+TEST_F(Harnais, SessionAbandonneeNeLaisseRien) {
+    std::string chemin;
+    {
+        SessionTerminal session(shell("read x"));
+        chemin = session.dossier.chemin();
+        ASSERT_TRUE(fs::exists(chemin));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(chemin)));
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// Runs a program as a real child process, the way an operator's shell would,
+// so that end-to-end tests see exactly what it writes, what it leaves in its
+// working directory and how it ends.
+//
+// Guarantees of every run:
+// - the child starts in a fresh, private working directory (mkdtemp under
+//   $TMPDIR or /tmp), prepared beforehand with the requested entries; the
+//   directory outlives the run until its DossierTemporaire is destroyed;
+// - standard input is a temporary regular file holding the given bytes
+//   (already unlinked), so the child can never block on it and sees end of
+//   input after the last byte;
+// - standard output and standard error are pipes drained by the harness
+//   while the child runs: their bytes are captured exactly, and a file size
+//   limit set for the child does not cut them short;
+// - a run that outlasts its time limit is killed (SIGKILL to its whole
+//   process group) and reported as such: a hang fails a test, not the CI;
+// - when a run ends, whatever else is left in its process group is killed
+//   and every child is reaped; no descriptor of the harness stays open.
+// Failures of the harness itself (a directory that cannot be prepared, a
+// program that cannot be executed) throw std::runtime_error.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// ---- Entries of a working directory -------------------------------------
+
+enum class GenreEntree { Fichier, Dossier, Fifo, Lien, Autre };
+
+// One entry of a working directory, as prepared or as found after a run.
+// nom is relative to the working directory and may name a subdirectory's
+// entry ("d/f"); contenu is a file's bytes or a link's target, else empty.
+struct Entree {
+    std::string nom{};
+    GenreEntree genre = GenreEntree::Fichier;
+    std::string contenu{};
+
+    bool operator==(const Entree &) const = default;
+};
+
+Entree fichier(std::string nom, std::string contenu);
+Entree dossier(std::string nom);
+Entree fifo(std::string nom);
+Entree lien(std::string nom, std::string cible); // the target need not exist
+
+// Every entry under dossier, recursively, sorted by name; links are not
+// followed and FIFOs are not opened. Throws if dossier cannot be read.
+std::vector<Entree> inventorier(const std::string &dossier);
+
+// One line per entry, sorted by name, contents escaped: compare two of them
+// with EXPECT_EQ to see exactly which entry differs.
+std::string decrire(std::vector<Entree> entrees);
+
+// ---- Temporary directories ----------------------------------------------
+
+// Owns a temporary directory tree and removes it on destruction (links are
+// removed, never followed). Move-only.
+class DossierTemporaire {
+  public:
+    DossierTemporaire(); // creates a fresh empty directory
+    ~DossierTemporaire();
+    DossierTemporaire(DossierTemporaire &&autre) noexcept;
+    DossierTemporaire &operator=(DossierTemporaire &&autre) noexcept;
+    DossierTemporaire(const DossierTemporaire &) = delete;
+    DossierTemporaire &operator=(const DossierTemporaire &) = delete;
+
+    const std::string &chemin() const {
+        return chemin_;
+    }
+
+  private:
+    std::string chemin_;
+};
+
+// Removes a directory tree without following links; a missing tree is fine.
+void supprimerArborescence(const std::string &chemin);
+
+// ---- Runs ---------------------------------------------------------------
+
+// What to run and in which surroundings.
+struct Lancement {
+    std::vector<std::string> argv{};   // argv[0] is the program's path (no PATH search)
+    std::string entree{};              // bytes of standard input
+    std::vector<Entree> preparation{}; // created in order in the working directory
+    std::vector<std::pair<std::string, std::string>> environnement{}; // added or replaced
+    std::optional<off_t> limiteTailleFichier{}; // RLIMIT_FSIZE in bytes; SIGXFSZ ignored
+    bool supprimerDossierAvantExec = false;     // child enters its directory, then removes it
+    std::chrono::milliseconds delai{10000};
+};
+
+// How one child ended and what it wrote.
+struct Issue {
+    std::string sortie{};      // standard output bytes (the screen, for a terminal run)
+    std::string erreurs{};     // standard error bytes
+    bool termine = false;      // ended by exit (or return from main)
+    int statut = -1;           // WEXITSTATUS when termine, else -1: exit(-1) gives 255
+    int signal = 0;            // the killing signal when not termine, else 0
+    bool delaiDepasse = false; // killed by the harness at its time limit
+};
+
+// "exit 255", "signal 9", "signal 9 (time limit)": for failure messages.
+std::string resume(const Issue &issue);
+
+struct Execution : Issue {
+    DossierTemporaire dossier; // the working directory, removed with this Execution
+};
+
+Execution executer(const Lancement &lancement);
+
+// Several copies of one program in one shared working directory, one per
+// element of entrees (lancement.entree is not used). All are forked first and
+// released together to exec; then all are awaited; the time limit covers the
+// whole group. issues[i] belongs to entrees[i].
+struct Course {
+    DossierTemporaire dossier;
+    std::vector<Issue> issues;
+};
+
+Course executerEnsemble(const Lancement &lancement, const std::vector<std::string> &entrees);
+
+// ---- Building blocks shared with the terminal driver --------------------
+
+// Creates the entries of the preparation inside dossier. Throws on failure.
+void preparerDossier(const std::string &dossier, const std::vector<Entree> &preparation);
+
+// A descriptor closed on destruction. Move-only.
+class Descripteur {
+  public:
+    Descripteur() = default;
+    explicit Descripteur(int fd) : fd_(fd) {}
+    ~Descripteur();
+    Descripteur(Descripteur &&autre) noexcept;
+    Descripteur &operator=(Descripteur &&autre) noexcept;
+    Descripteur(const Descripteur &) = delete;
+    Descripteur &operator=(const Descripteur &) = delete;
+
+    int fd() const {
+        return fd_;
+    }
+    void fermer();
+
+  private:
+    int fd_ = -1;
+};
+
+// The descriptors a child is given. terminal >= 0 makes the child a session
+// leader with that terminal as its controlling terminal.
+struct Branchements {
+    int entree = -1;
+    int sortie = -1;
+    int erreurs = -1;
+    int terminal = -1;
+    int depart = -1; // if >= 0: the child waits for end of file on it before exec
+};
+
+// A forked child not yet confirmed to have started its program.
+struct Enfant {
+    pid_t pid = -1;
+    Descripteur echec; // reports why exec failed; end of file once it succeeded
+};
+
+// Forks a child that sets up its surroundings and execs lancement.argv in
+// dossier. Descriptors in fermerDansEnfant are closed in the child first.
+Enfant forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
+              const std::vector<int> &fermerDansEnfant = {});
+
+// Waits until the child has exec'd; if it could not, reaps it, sets its pid
+// to -1 and throws.
+void confirmerDemarrage(Enfant &enfant);
+
+// Decodes a waitpid status into issue (termine, statut, signal).
+void decoderStatut(int statutAttente, Issue &issue);
+
+// Kills a child not yet reaped, and its process group.
+void tuerEnfant(pid_t pid);
+
+// Kills what is left of the process group of a child already reaped.
+void tuerGroupe(pid_t pid);
+
+// A temporary regular file, already unlinked, holding octets, positioned at 0.
+Descripteur fichierAnonyme(const std::string &octets);
+
+// Reads what is available on a non-blocking descriptor into destination.
+// Returns false at end of file or on an error such as EIO (a closed terminal).
+bool lireDisponible(int fd, std::string &destination);
