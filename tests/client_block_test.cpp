@@ -1,0 +1,93 @@
+// The client block, on the console and in a stream: the same seven writes,
+// the same bytes, the birthday never shown.
+#include "render/render.hpp"
+
+#include "support/bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// What the operation writes to standard output, caught through fd 1.
+std::string capturerConsole(const std::function<void()> &operation) {
+    fflush(stdout);
+    FILE *capture = tmpfile();
+    const int console = dup(STDOUT_FILENO);
+    dup2(fileno(capture), STDOUT_FILENO);
+    operation();
+    fflush(stdout);
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    std::string sortie;
+    rewind(capture);
+    for (int c; (c = getc(capture)) != EOF;) {
+        sortie += static_cast<char>(c);
+    }
+    fclose(capture);
+    return sortie;
+}
+
+std::string ecrireDansFlux(const Client *client) {
+    char *tampon = nullptr;
+    size_t taille = 0;
+    FILE *flux = open_memstream(&tampon, &taille);
+    sauvegarderClient(client, flux);
+    fclose(flux);
+    std::string texte(tampon, taille);
+    free(tampon);
+    return texte;
+}
+
+Client client(const char *nom, const char *rue, const char *numero, const char *localite,
+              int32_t codePostal, const char *telephone, const char *email) {
+    Client c = {};
+    strcpy(c.nom, nom);
+    strcpy(c.rue, rue);
+    strcpy(c.numero, numero);
+    strcpy(c.localite, localite);
+    c.codePostal = codePostal;
+    strcpy(c.telephone, telephone);
+    strcpy(c.email, email);
+    c.anniversaire = {29, 2, 1996};
+    return c;
+}
+
+TEST(BlocClient, ConsoleEtFluxIdentiques) {
+    const std::string l32 = "abcdefghijklmnopqrstuvwxyz012345";
+    const struct {
+        const char *titre;
+        Client client;
+        std::string attendu;
+    } cas[] = {
+        {"exemple", client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin"),
+         "Client : Martin\n"
+         "rue : Rue Hautenumero : 12localité : Monscode postal : 7000numéro de tél. : 04 123 "
+         "456adresse email : martin"},
+        {"champs vides", client("", "", "", "", 0, "", ""),
+         "Client : \n"
+         "rue : numero : localité : code postal : 0numéro de tél. : adresse email : "},
+        {"code postal negatif", client("Léa", "Quai", "3b", "Liège", -400, "0", "lea@x"),
+         "Client : Léa\n"
+         "rue : Quainumero : 3blocalité : Liègecode postal : -400numéro de tél. : 0adresse "
+         "email : lea@x"},
+        {"champs pleins",
+         client(l32.c_str(), l32.c_str(), l32.c_str(), l32.c_str(), 2147483647, "01234567890",
+                l32.c_str()),
+         "Client : " + l32 + "\nrue : " + l32 + "numero : " + l32 + "localité : " + l32 +
+             "code postal : 2147483647numéro de tél. : 01234567890adresse email : " + l32},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.titre);
+        EXPECT_OCTETS(c.attendu, ecrireDansFlux(&c.client));
+        EXPECT_OCTETS(c.attendu, capturerConsole([&] { afficherClient(&c.client); }));
+    }
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// The invoice document, console and file: the worked example byte for
+// byte, the pricing edge cases as one table, and the date line.
+#include "render/render.hpp"
+
+#include "support/bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A bar, 93 hyphens, a bar.
+const std::string REGLE = "|" + std::string(93, '-') + "|";
+
+// What the operation writes to standard output, caught through fd 1.
+std::string capturerConsole(const std::function<void()> &operation) {
+    fflush(stdout);
+    FILE *capture = tmpfile();
+    const int console = dup(STDOUT_FILENO);
+    dup2(fileno(capture), STDOUT_FILENO);
+    operation();
+    fflush(stdout);
+    dup2(console, STDOUT_FILENO);
+    close(console);
+    std::string sortie;
+    rewind(capture);
+    for (int c; (c = getc(capture)) != EOF;) {
+        sortie += static_cast<char>(c);
+    }
+    fclose(capture);
+    return sortie;
+}
+
+std::string ecrireDansFlux(const Date *date, const Facture *facture) {
+    char *tampon = nullptr;
+    size_t taille = 0;
+    FILE *flux = open_memstream(&tampon, &taille);
+    sauvergarderFacture(flux, date, facture);
+    fclose(flux);
+    std::string texte(tampon, taille);
+    free(tampon);
+    return texte;
+}
+
+Client clientMartin() {
+    Client client = {};
+    strcpy(client.nom, "Martin");
+    strcpy(client.rue, "Rue Haute");
+    strcpy(client.numero, "12");
+    strcpy(client.localite, "Mons");
+    client.codePostal = 7000;
+    strcpy(client.telephone, "04 123 456");
+    strcpy(client.email, "martin");
+    client.anniversaire = {14, 7, 1980};
+    return client;
+}
+
+Article article(const char *nom, float prix, int32_t quantite) {
+    Article a = {};
+    strcpy(a.nom, nom);
+    a.prixHTVA = prix;
+    a.quantite = quantite;
+    return a;
+}
+
+// The document down to the table head, for client Martin, with `blancs`
+// blanks after the first two table lines.
+std::string tete(const std::string &date, int blancs) {
+    const std::string fin(blancs, ' ');
+    return "Ombrelune\n"
+           "Chemin des Saules 9, 6990 Brumeval\n"
+           "\n"
+           "Facture a payer\n"
+           "Date de facturation :" +
+           date +
+           "\n"
+           " Info client :Client : Martin\n"
+           "rue : Rue Hautenumero : 12localité : Monscode postal : 7000numéro de tél. : 04 123 "
+           "456adresse email : martin\n" +
+           REGLE + fin +
+           "\n"
+           "|         Designation              |     prixHTVA    |   Quantite   |   10%   |   "
+           "prixTVAC    |" +
+           fin + "\n" + REGLE;
+}
+
+TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
+    const Date date = {5, 3, 2015};
+    Article articles[] = {article("Clavier", 25.50f, 2), article("Souris", 10.00f, 20)};
+    const Facture facture = {clientMartin(), {articles, 2}};
+    const std::string corps =
+        "\n|                           Clavier|       25.50 Eur |             2|         |    "
+        "   61.71   |"
+        "\n|                            Souris|       10.00 Eur |            20|    x    |    "
+        "  217.80   |"
+        "\n" +
+        REGLE + "\nPrix totale :279.510010";
+
+    EXPECT_OCTETS(tete("05/03/2015", 16) + corps, ecrireDansFlux(&date, &facture));
+    EXPECT_OCTETS(tete("05/03/2015", 10) + corps,
+                  capturerConsole([&] { afficherFacture(&date, &facture); }));
+}
+
+struct CasPrix {
+    const char *titre;
+    std::vector<Article> articles;
+    std::string lignes; // the rows, each with its leading newline
+    const char *total;  // the last line
+};
+
+TEST(DocumentFacture, PrixDesLignesEtTotal) {
+    const std::string d34 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567";
+    const std::vector<CasPrix> cas = {
+        {"19 unites sans reduction",
+         {article("Gomme", 1.00f, 19)},
+         "\n|                             Gomme|        1.00 Eur |            19|         |       "
+         "22.99   |",
+         "Prix totale :22.990000"},
+        {"20 unites reduites",
+         {article("Gomme", 1.00f, 20)},
+         "\n|                             Gomme|        1.00 Eur |            20|    x    |       "
+         "21.78   |",
+         "Prix totale :21.780001"},
+        {"0.50 : ligne 0.60, total 0.605",
+         {article("Trombone", 0.50f, 1)},
+         "\n|                          Trombone|        0.50 Eur |             1|         |       "
+         " 0.60   |",
+         "Prix totale :0.605000"},
+        {"12.50 : 15.125 arrondi au pair",
+         {article("Agrafeuse", 12.50f, 1)},
+         "\n|                         Agrafeuse|       12.50 Eur |             1|         |       "
+         "15.12   |",
+         "Prix totale :15.125000"},
+        {"10.00 une unite",
+         {article("Cahier", 10.00f, 1)},
+         "\n|                            Cahier|       10.00 Eur |             1|         |       "
+         "12.10   |",
+         "Prix totale :12.100000"},
+        {"quantite negative jamais reduite, baisse le total",
+         {article("Cahier", 10.00f, 1), article("Retour", 2.00f, -30)},
+         "\n|                            Cahier|       10.00 Eur |             1|         |       "
+         "12.10   |"
+         "\n|                            Retour|        2.00 Eur |           -30|         |      "
+         "-72.60   |",
+         "Prix totale :-60.500000"},
+        // Amounts that lie at a rounding tie: another order of the products
+        // would show another cent.
+        {"ordre des produits sous 20 unites",
+         {article("Crayon", 0.75f, 14), article("Gomme", 1.75f, 6)},
+         "\n|                            Crayon|        0.75 Eur |            14|         |       "
+         "12.71   |"
+         "\n|                             Gomme|        1.75 Eur |             6|         |       "
+         "12.70   |",
+         "Prix totale :25.410000"},
+        {"ordre des produits des 20 unites",
+         {article("Crayon", 1.25f, 20), article("Gomme", 4.75f, 20),
+          article("Trombone", 0.50f, 50)},
+         "\n|                            Crayon|        1.25 Eur |            20|    x    |       "
+         "27.23   |"
+         "\n|                             Gomme|        4.75 Eur |            20|    x    |      "
+         "103.45   |"
+         "\n|                          Trombone|        0.50 Eur |            50|    x    |       "
+         "27.22   |",
+         "Prix totale :157.905014"},
+        {"ordre des produits, facteurs groupes",
+         {article("Crayon", 4.25f, 20)},
+         "\n|                            Crayon|        4.25 Eur |            20|    x    |       "
+         "92.57   |",
+         "Prix totale :92.565002"},
+        // Each amount enters the total unrounded: a total of amounts first
+        // rounded to single precision would end in 4.440701.
+        {"le total ajoute les montants en double",
+         {article("Punaise", 0.01f, 1), article("Crayon", 1.22f, 3)},
+         "\n|                           Punaise|        0.01 Eur |             1|         |       "
+         " 0.01   |"
+         "\n|                            Crayon|        1.22 Eur |             3|         |       "
+         " 4.43   |",
+         "Prix totale :4.440700"},
+        {"montant d'un milliard elargit sa ligne",
+         {article("Immeuble", 500000000.00f, 2)},
+         "\n|                          Immeuble|500000000.00 Eur |             2|         "
+         "|1210000000.00   |",
+         "Prix totale :1210000000.000000"},
+        {"designation de 34 octets remplit sa colonne",
+         {article(d34.c_str(), 1.00f, 1)},
+         "\n|" + d34 + "|        1.00 Eur |             1|         |        1.21   |",
+         "Prix totale :1.210000"},
+        {"designation accentuee comptee en octets",
+         {article("Café", 1.00f, 1)},
+         "\n|                             Café|        1.00 Eur |             1|         |       "
+         " 1.21   |",
+         "Prix totale :1.210000"},
+    };
+    const Date date = {5, 3, 2015};
+    for (const CasPrix &c : cas) {
+        SCOPED_TRACE(c.titre);
+        std::vector<Article> articles = c.articles;
+        const Facture facture = {clientMartin(),
+                                 {articles.data(), static_cast<uint32_t>(articles.size())}};
+        const std::string attendu =
+            tete("05/03/2015", 16) + c.lignes + "\n" + REGLE + "\n" + c.total;
+        EXPECT_OCTETS(attendu, ecrireDansFlux(&date, &facture));
+    }
+}
+
+TEST(DocumentFacture, DateSurDeuxChiffresAuMoins) {
+    const struct {
+        Date date;
+        const char *texte;
+    } cas[] = {{{5, 3, 2015}, "05/03/2015"}, {{31, 12, 7}, "31/12/07"}, {{1, 1, 0}, "01/01/00"}};
+    Article articles[] = {article("Cahier", 10.00f, 1)};
+    const Facture facture = {clientMartin(), {articles, 1}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.texte);
+        const std::string attendu =
+            tete(c.texte, 16) +
+            "\n|                            Cahier|       10.00 Eur |             1|         |    "
+            "   12.10   |\n" +
+            REGLE + "\nPrix totale :12.100000";
+        EXPECT_OCTETS(attendu, ecrireDansFlux(&c.date, &facture));
+    }
+}
+
+} // namespace
