@@ -1,0 +1,47 @@
+// Creation of the invoice file under the first free name. A name is taken
+// when any directory entry of that name exists, of whatever kind, readable
+// or not; the entry is only looked at, never opened, so a FIFO cannot
+// block the run. The file is then created exclusively, so that no existing
+// entry is ever opened, emptied or followed, even when another run takes
+// the same name between the test and the creation: the next number is
+// then tried. Every name tried is shown on the console before its creation.
+#include "invoicefile/invoicefile.hpp"
+
+#include "core/failure.hpp"
+#include "core/system.hpp"
+#include "invoicefile/naming.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+constexpr int DERNIER_NUMERO = 99;
+} // namespace
+
+// An entry that cannot be looked at counts as free: the exclusive creation
+// still refuses it if it exists, and reports any other fault.
+int fichierExistant(const char *nom) {
+    struct stat entree;
+    return lstat(nom, &entree) == 0 ? 1 : 0;
+}
+
+FILE *creerFichier(const Date *dateFacture, const char *nom) {
+    char base[TAILLE_BASE];
+    composerBase(dateFacture, nom, base);
+    for (int numero = 1; numero <= DERNIER_NUMERO; ++numero) {
+        char candidat[TAILLE_NOM_FICHIER];
+        snprintf(candidat, sizeof candidat, "%s%d", base, numero);
+        if (fichierExistant(candidat) == 1) {
+            continue;
+        }
+        printf("%s\n", candidat);
+        if (FILE *fichier = creerExclusif(candidat)) {
+            return fichier;
+        }
+        if (errno != EEXIST) {
+            echouer(stdout, "Erreur lors de l'ouverture du fichier");
+        }
+    }
+    return nullptr;
+}
