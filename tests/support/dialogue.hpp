@@ -1,0 +1,42 @@
+// The texts of a whole run, as the tests expect them: the prompts in their
+// order, the example client and its block, and the invoice document of the
+// worked example (Clavier 25.50 x 2, Souris 10.00 x 20, 5 March 2015).
+#pragma once
+
+#include <string>
+
+namespace dialogue {
+
+// Inline, so that the tables of cases built from them at start-up see them
+// already made.
+inline const std::string DATE = "Entrez la date sous cette forme : jj/mm/aaaa\n";
+inline const std::string CLIENT = "Encoage Client\nEntrez la rue :\nEntrez le numero :"
+                                  "\nEntrez la localité :\nEntrez le code postal :\nNom client :"
+                                  "\n Entrez le numéro de tél. :\nEntrez l'adresse email :"
+                                  "\n Anniversaire client :" +
+                                  DATE;
+inline const std::string ARTICLE = "\nVeuillez entrer le nom : "
+                                   "\nVeuillez entrer le prix a l'unite hors TVA : "
+                                   "\nVeuillez entrer la quantite desiree : ";
+inline const std::string QUESTION = "Y-a-t-il encore un article ?(Y|n)";
+inline const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum !\n\n";
+
+// Typed answers: the invoice date, the example client, two articles (Clavier,
+// yes, Souris, no).
+inline const std::string ENTREE_DATE = "05/03/2015\n";
+inline const std::string ENTREE_CLIENT =
+    "Rue Haute\n12\nMons\n7000\nMartin\n04 123 456\nmartin\n01/01/1980\n";
+inline const std::string ENTREE_ARTICLES = "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n";
+
+inline const std::string BLOC =
+    "Client : Martin\nrue : Rue Hautenumero : 12localité : Monscode postal :"
+    " 7000numéro de tél. : 04 123 456adresse email : martin";
+
+// The worked example's document; the first two table-head lines end with
+// `blancs` blanks: 10 on the console, 16 in the file.
+std::string document(int blancs);
+
+// The console of a complete worked-example run saved as `nomFichier`.
+std::string consoleExemple(const std::string &nomFichier);
+
+} // namespace dialogue
