@@ -1,0 +1,87 @@
+// Runs started at once for the same client and day share one directory:
+// each ends with a file of its own, numbered without gaps, holding its own
+// complete invoice; none is overwritten.
+#include "support/bytes.hpp"
+#include "support/dialogue.hpp"
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dialogue;
+
+constexpr int PASSAGES = 20;
+
+// Each run's single article bears its own number, so that its file can be
+// told from the others'.
+std::string designation(int passage) {
+    return "Article" + std::to_string(passage);
+}
+
+// The names a run showed between the client block and its first article:
+// more than one when it lost a race for a name; the last is its file.
+std::string dernierNomAnnonce(const std::string &sortie) {
+    size_t debut = sortie.find(BLOC);
+    size_t fin = sortie.find(ARTICLE, debut);
+    if (debut == std::string::npos || fin == std::string::npos) {
+        return "";
+    }
+    debut += BLOC.size();
+    std::string noms = sortie.substr(debut, fin - debut);
+    noms.pop_back();
+    return noms.substr(noms.rfind('\n') + 1);
+}
+
+TEST(PassagesSimultanes, chacunSonFichierSansTrou) {
+    std::vector<std::string> entrees;
+    for (int i = 0; i < PASSAGES; i++) {
+        entrees.push_back(ENTREE_DATE + ENTREE_CLIENT + designation(i) + "\n10\n1\nn\n");
+    }
+    Lancement lancement;
+    lancement.argv = {FACTURE_BINAIRE};
+    lancement.delai = std::chrono::milliseconds(30000);
+    Course course = executerEnsemble(lancement, entrees);
+
+    std::map<std::string, std::string> fichiers;
+    for (const Entree &entree : inventorier(course.dossier.chemin())) {
+        ASSERT_EQ(entree.genre, GenreEntree::Fichier) << entree.nom;
+        fichiers[entree.nom] = entree.contenu;
+    }
+    std::set<std::string> attendus;
+    for (int n = 1; n <= PASSAGES; n++) {
+        attendus.insert("Martin20150305_" + std::to_string(n));
+    }
+    std::set<std::string> trouves;
+    for (const auto &[nom, contenu] : fichiers) {
+        trouves.insert(nom);
+    }
+    EXPECT_EQ(attendus, trouves);
+
+    std::set<std::string> revendiques;
+    for (int i = 0; i < PASSAGES; i++) {
+        const Issue &issue = course.issues[i];
+        ASSERT_TRUE(issue.termine) << resume(issue);
+        EXPECT_EQ(issue.statut, 0);
+        EXPECT_OCTETS("", issue.erreurs);
+        std::string nom = dernierNomAnnonce(issue.sortie);
+        ASSERT_EQ(fichiers.count(nom), 1u) << echapper(issue.sortie);
+        revendiques.insert(nom);
+        const std::string &contenu = fichiers[nom];
+        std::string document = issue.sortie.substr(issue.sortie.find("Ombrelune\n"));
+        EXPECT_NE(
+            contenu.find("|" + std::string(34 - designation(i).size(), ' ') + designation(i) + "|"),
+            std::string::npos)
+            << nom;
+        EXPECT_EQ(contenu.size(), document.size() + 12) << nom; // 6 more blanks on two lines
+        EXPECT_TRUE(contenu.ends_with("Prix totale :12.100000")) << nom;
+    }
+    EXPECT_EQ(attendus, revendiques); // no two runs claim one file
+}
+
+} // namespace
