@@ -1,0 +1,70 @@
+// A whole run under valgrind's memcheck: no invalid access, no use of an
+// uninitialised value, and at the end of a complete run nothing left
+// allocated; a failed run leaks nothing unreachable either.
+#include "support/bytes.hpp"
+#include "support/dialogue.hpp"
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace dialogue;
+
+const char *const VALGRIND = "/usr/bin/valgrind";
+
+Execution sousMemcheck(const std::string &entree, const char *fuites) {
+    Lancement lancement;
+    lancement.argv = {VALGRIND,
+                      "-q",
+                      "--error-exitcode=99",
+                      "--leak-check=full",
+                      std::string("--show-leak-kinds=") + fuites,
+                      std::string("--errors-for-leak-kinds=") + fuites,
+                      FACTURE_BINAIRE};
+    lancement.entree = entree;
+    lancement.delai = std::chrono::milliseconds(60000);
+    return executer(lancement);
+}
+
+class Memcheck : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (FACTURE_SANITIZE_BUILD) {
+            GTEST_SKIP() << "a sanitized program does not run under valgrind";
+        }
+        if (access(VALGRIND, X_OK) != 0) {
+            GTEST_SKIP() << "valgrind is not installed (Debian package valgrind)";
+        }
+    }
+};
+
+TEST_F(Memcheck, passageCompletSansRienLaisser) {
+    Execution execution =
+        sousMemcheck(ENTREE_DATE + ENTREE_CLIENT +
+                         "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\ny\nCable\n3.99\n5\ny\n",
+                     "all");
+    EXPECT_EQ(execution.statut, 0) << resume(execution);
+    EXPECT_OCTETS("", execution.erreurs);
+}
+
+// A failure ends the process where it is met; what the run still holds is
+// reachable, never lost.
+TEST_F(Memcheck, passagesEchouesSansFuite) {
+    const std::string entrees[] = {
+        "",
+        ENTREE_DATE + "Rue Haute\n12\nMons\nabc\n",
+        ENTREE_DATE + ENTREE_CLIENT + "Clavier\n25.50\n",
+        ENTREE_DATE + std::string(40, 'r') + "\n12\nMons\n7000\nMartin\n",
+    };
+    for (const std::string &entree : entrees) {
+        Execution execution = sousMemcheck(entree, "definite,indirect,possible");
+        EXPECT_EQ(execution.statut, 255) << resume(execution) << echapper(entree);
+        EXPECT_OCTETS("", execution.erreurs);
+    }
+}
+
+} // namespace
