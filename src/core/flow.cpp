@@ -9,6 +9,7 @@
 #include "render/render.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 int facturer(Console *console, EtatFacturation *etat) {
     Facture *facture = &etat->facture;
@@ -33,8 +34,7 @@ int facturer(Console *console, EtatFacturation *etat) {
 
     afficherFacture(&etat->dateFacture, facture);
     sauvergarderFacture(etat->fichier, &etat->dateFacture, facture);
-    fermerFichier(etat->fichier);
-    etat->fichier = nullptr;
+    fermerFichier(std::exchange(etat->fichier, nullptr));
     free(articles->tableau);
     articles->tableau = nullptr;
     return 0;
