@@ -3,6 +3,7 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
+#include "support/console_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// What the operation writes to standard output, caught through fd 1.
-std::string capturerConsole(const std::function<void()> &operation) {
-    fflush(stdout);
-    FILE *capture = tmpfile();
-    const int console = dup(STDOUT_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    operation();
-    fflush(stdout);
-    dup2(console, STDOUT_FILENO);
-    close(console);
-    std::string sortie;
-    rewind(capture);
-    for (int c; (c = getc(capture)) != EOF;) {
-        sortie += static_cast<char>(c);
-    }
-    fclose(capture);
-    return sortie;
-}
 
 std::string ecrireDansFlux(const Client *client) {
     char *tampon = nullptr;
@@ -86,7 +68,7 @@ TEST(BlocClient, ConsoleEtFluxIdentiques) {
     for (const auto &c : cas) {
         SCOPED_TRACE(c.titre);
         EXPECT_OCTETS(c.attendu, ecrireDansFlux(&c.client));
-        EXPECT_OCTETS(c.attendu, capturerConsole([&] { afficherClient(&c.client); }));
+        EXPECT_OCTETS(c.attendu, capturer([&] { afficherClient(&c.client); }).sortie);
     }
 }
 

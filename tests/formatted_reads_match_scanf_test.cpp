@@ -27,7 +27,7 @@ std::string reste(FILE *f) {
     return r;
 }
 
-int commeScanf(Lecture lecture) {
+int rendu(Lecture lecture) {
     switch (lecture) {
     case Lecture::valeur:
         return 1;
@@ -58,19 +58,25 @@ const char *const REELS[] = {
     "0.1\n",     "1e-50\n",      "340282346638528859811704183484516925440\n",
 };
 
+// The reader and scanf, each on its own copy of the input.
+template <typename T>
+void commeScanf(const std::string &entree, const char *motif, Lecture (*scan)(FILE *, T *)) {
+    FILE *attendu = flux(entree);
+    T valeurScanf = -7;
+    int renduScanf = fscanf(attendu, motif, &valeurScanf);
+    FILE *obtenu = flux(entree);
+    T valeur = -7;
+    Lecture lecture = scan(obtenu, &valeur);
+    EXPECT_EQ(renduScanf, rendu(lecture)) << echapper(entree);
+    EXPECT_EQ(memcmp(&valeurScanf, &valeur, sizeof valeur), 0)
+        << echapper(entree) << ": " << valeurScanf << " / " << valeur;
+    EXPECT_OCTETS(reste(attendu), reste(obtenu));
+}
+
 class EntierCommeScanf : public testing::TestWithParam<const char *> {};
 
 TEST_P(EntierCommeScanf, memesOctetsMemeValeur) {
-    std::string entree = GetParam();
-    FILE *attendu = flux(entree);
-    int valeurScanf = -7;
-    int rendu = fscanf(attendu, "%d", &valeurScanf);
-    FILE *obtenu = flux(entree);
-    int32_t valeur = -7;
-    Lecture lecture = scanEntier(obtenu, &valeur);
-    EXPECT_EQ(rendu, commeScanf(lecture)) << echapper(entree);
-    EXPECT_EQ(valeurScanf, valeur) << echapper(entree);
-    EXPECT_OCTETS(reste(attendu), reste(obtenu));
+    commeScanf<int32_t>(GetParam(), "%d", scanEntier);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entrees, EntierCommeScanf, testing::ValuesIn(ENTIERS));
@@ -78,17 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Entrees, EntierCommeScanf, testing::ValuesIn(ENTIERS));
 class ReelCommeScanf : public testing::TestWithParam<const char *> {};
 
 TEST_P(ReelCommeScanf, memesOctetsMemeValeur) {
-    std::string entree = GetParam();
-    FILE *attendu = flux(entree);
-    float valeurScanf = -7;
-    int rendu = fscanf(attendu, "%f", &valeurScanf);
-    FILE *obtenu = flux(entree);
-    float valeur = -7;
-    Lecture lecture = scanReel(obtenu, &valeur);
-    EXPECT_EQ(rendu, commeScanf(lecture)) << echapper(entree);
-    EXPECT_EQ(memcmp(&valeurScanf, &valeur, sizeof valeur), 0)
-        << echapper(entree) << ": " << valeurScanf << " / " << valeur;
-    EXPECT_OCTETS(reste(attendu), reste(obtenu));
+    commeScanf<float>(GetParam(), "%f", scanReel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entrees, ReelCommeScanf, testing::ValuesIn(REELS));

@@ -3,6 +3,7 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
+#include "support/console_capture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,6 @@ namespace {
 
 // A bar, 93 hyphens, a bar.
 const std::string REGLE = "|" + std::string(93, '-') + "|";
-
-// What the operation writes to standard output, caught through fd 1.
-std::string capturerConsole(const std::function<void()> &operation) {
-    fflush(stdout);
-    FILE *capture = tmpfile();
-    const int console = dup(STDOUT_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    operation();
-    fflush(stdout);
-    dup2(console, STDOUT_FILENO);
-    close(console);
-    std::string sortie;
-    rewind(capture);
-    for (int c; (c = getc(capture)) != EOF;) {
-        sortie += static_cast<char>(c);
-    }
-    fclose(capture);
-    return sortie;
-}
 
 std::string ecrireDansFlux(const Date *date, const Facture *facture) {
     char *tampon = nullptr;
@@ -105,7 +87,7 @@ TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
 
     EXPECT_OCTETS(tete("05/03/2015", 16) + corps, ecrireDansFlux(&date, &facture));
     EXPECT_OCTETS(tete("05/03/2015", 10) + corps,
-                  capturerConsole([&] { afficherFacture(&date, &facture); }));
+                  capturer([&] { afficherFacture(&date, &facture); }).sortie);
 }
 
 struct CasPrix {

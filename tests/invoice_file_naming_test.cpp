@@ -4,6 +4,7 @@
 #include "invoicefile/invoicefile.hpp"
 
 #include "support/bytes.hpp"
+#include "support/console_capture.hpp"
 #include "support/system_test.hpp"
 
 #include <gtest/gtest.h>
@@ -26,54 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Capture {
-    std::string sortie;  // every byte written to standard output
-    std::string erreurs; // every byte written to standard error
-    bool termine;        // the run ended
-    int statut;          // its status when it ended
-};
-
-std::string lireTout(FILE *flux) {
-    std::string texte;
-    rewind(flux);
-    for (int c; (c = getc(flux)) != EOF;) {
-        texte += static_cast<char>(c);
-    }
-    return texte;
-}
-
-// Runs the operation with fd 1 and fd 2 caught, the end of a run thrown.
-Capture capturer(const std::function<void()> &operation) {
-    fflush(stdout);
-    fflush(stderr);
-    FILE *sortie = tmpfile();
-    FILE *erreurs = tmpfile();
-    const int console = dup(STDOUT_FILENO);
-    const int erreur = dup(STDERR_FILENO);
-    dup2(fileno(sortie), STDOUT_FILENO);
-    dup2(fileno(erreurs), STDERR_FILENO);
-    Capture capture = {};
-    injectionEssai.terminerParException = true;
-    try {
-        operation();
-    } catch (const FinDuProgramme &fin) {
-        capture.termine = true;
-        capture.statut = fin.statut;
-    }
-    injectionEssai.terminerParException = false;
-    fflush(stdout);
-    fflush(stderr);
-    dup2(console, STDOUT_FILENO);
-    dup2(erreur, STDERR_FILENO);
-    close(console);
-    close(erreur);
-    capture.sortie = lireTout(sortie);
-    capture.erreurs = lireTout(erreurs);
-    fclose(sortie);
-    fclose(erreurs);
-    return capture;
-}
 
 // A fresh temporary directory as the working directory, for one case.
 struct Repertoire {
