@@ -1,0 +1,115 @@
+// End of input at every byte. For a few complete dialogues, the run on
+// every prefix of the input, cut at each byte, must end with a defined
+// outcome, judged as the fuzz target judges it (fuzz/isolated_run.hpp): a
+// complete invoice with status 0, or one of the program's messages with
+// status -1 and the files that message leaves. What the console showed
+// before those last words must be what the complete dialogue shows up to
+// there: input that ends repeats, skips or alters no prompt. A run that
+// does not end within a few seconds fails as a hang; a sanitizer report
+// fails the suite when it is built with them.
+#include "../fuzz/isolated_run.hpp"
+
+#include "support/bytes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Dialogue {
+    const char *nom;
+    std::string entree;
+};
+
+void PrintTo(const Dialogue &dialogue, std::ostream *flux) {
+    *flux << dialogue.nom;
+}
+
+const std::string CLIENT = "Rue Haute\n12\nMons\n7000\nMartin\n04 123 456\nmartin\n01/01/1980\n";
+
+const Dialogue DIALOGUES[] = {
+    {"OneArticle", "05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\nn\n"},
+    {"TwoArticles", "05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n"},
+    // A yes after the third article: the maximum message, then the invoice.
+    {"MaximumWithBlankLines", "05/03/2015\n" + CLIENT +
+                                  "\nClavier\n\n25.50\n\n2\nY\nSouris\n10.00\n20\nyes\n"
+                                  "Ecran\n149.99\n1\ny\n"},
+    // A rejected invoice date and birthday, answers cut short or too long.
+    {"RejectedDatesAndRests", "40/05/2015\n12/05\nRue Haute\n12\nMons\n1000 Centre\nMartin\n"
+                              "04 123 456\nmartin\n31/06/1980\n29/02/2000\n"
+                              "ClavierMecaniqueRetroeclaireSansFil1234\n3,50\n2.5\nn\n"},
+};
+
+// The run under way, for the watchdog's message.
+volatile sig_atomic_t longueurEnCours = -1;
+
+extern "C" void signalerBlocage(int) {
+    char message[64];
+    const int taille = snprintf(message, sizeof message, "hang on the prefix of %d bytes\n",
+                                static_cast<int>(longueurEnCours));
+    (void)!write(STDERR_FILENO, message, taille);
+    _exit(3);
+}
+
+IssueFacturation facturerSurveille(const std::string &entree) {
+    signal(SIGALRM, signalerBlocage);
+    longueurEnCours = static_cast<sig_atomic_t>(entree.size());
+    alarm(10);
+    IssueFacturation issue = facturerIsolement(entree, 0);
+    alarm(0);
+    return issue;
+}
+
+// The last words of a run that ended as defined: its message, or
+// "invoice" for a complete one.
+std::string finDe(const IssueFacturation &issue, const Jugement &jugement) {
+    if (issue.statut == 0) {
+        return "invoice";
+    }
+    return issue.sortie.substr(issue.sortie.size() - jugement.derniersMots);
+}
+
+class PrefixesDeLEntree : public testing::TestWithParam<Dialogue> {};
+
+TEST_P(PrefixesDeLEntree, EveryPrefixEndsAsDefinedAfterTheSameDialogue) {
+    const std::string &entree = GetParam().entree;
+    const IssueFacturation complete = facturerSurveille(entree);
+    const Jugement jugementComplet = jugerIssue(complete);
+    ASSERT_EQ("", jugementComplet.faute);
+    ASSERT_EQ(0, complete.statut) << echapper(complete.sortie);
+
+    std::set<std::string> fins;
+    for (size_t longueur = 0; longueur <= entree.size(); ++longueur) {
+        const std::string prefixe = entree.substr(0, longueur);
+        const IssueFacturation issue = facturerSurveille(prefixe);
+        const Jugement jugement = jugerIssue(issue);
+        ASSERT_EQ("", jugement.faute)
+            << "input " << echapper(prefixe) << "\noutput " << echapper(issue.sortie);
+        const std::string avant =
+            issue.sortie.substr(0, issue.sortie.size() - jugement.derniersMots);
+        ASSERT_EQ(echapper(avant), echapper(complete.sortie.substr(0, avant.size())))
+            << "input " << echapper(prefixe);
+        fins.insert(finDe(issue, jugement));
+    }
+    // Cutting anywhere reaches every end that input can meet.
+    const std::set<std::string> attendues = {
+        "invoice",
+        "Une erreur est arrivé lors du nettoygae \\0",
+        "\nErreur lors de l'encodage de l'adresse",
+        "\nErreur lors de l'encodage des coo de contact",
+        "\nErreur lors de l'encodage de la date",
+        "\nErreur lors de l'encodage de l'article",
+    };
+    EXPECT_EQ(attendues, fins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogues, PrefixesDeLEntree, testing::ValuesIn(DIALOGUES),
+                         [](const testing::TestParamInfo<Dialogue> &info) {
+                             return std::string(info.param.nom);
+                         });
+
+} // namespace
