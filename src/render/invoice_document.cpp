@@ -11,15 +11,23 @@ namespace {
 constexpr int BLANCS_CONSOLE = 10;
 constexpr int BLANCS_FICHIER = 16;
 
-constexpr int LARGEUR_INTERIEURE = 93;
-
 // The rule that opens, divides and closes the table: |, 93 hyphens, |.
+constexpr char REGLE[] = "|-------------------------------------------------------------------"
+                         "--------------------------|";
+static_assert(sizeof REGLE - 1 == 95, "the table is 95 characters wide");
+
+// Enough blanks to end a table-head line in the file.
+constexpr char BLANCS[] = "                ";
+static_assert(sizeof BLANCS - 1 == BLANCS_FICHIER);
+
 void ecrireRegle(FILE *flux) {
-    fputc('|', flux);
-    for (int i = 0; i < LARGEUR_INTERIEURE; ++i) {
-        fputc('-', flux);
-    }
-    fputc('|', flux);
+    fputs(REGLE, flux);
+}
+
+// The blanks after a table-head line, and its end.
+void finirLigneDeTete(FILE *flux, int blancs) {
+    fwrite(BLANCS, 1, static_cast<size_t>(blancs), flux);
+    fputc('\n', flux);
 }
 
 void ecrireEntete(FILE *flux, const Date *dateFacture, const Client *client) {
@@ -34,11 +42,11 @@ void ecrireEntete(FILE *flux, const Date *dateFacture, const Client *client) {
 void ecrireTeteTableau(FILE *flux, int blancs) {
     fputc('\n', flux);
     ecrireRegle(flux);
-    fprintf(flux, "%*s\n", blancs, "");
+    finirLigneDeTete(flux, blancs);
     fprintf(flux,
             "|         Designation              |     prixHTVA    |   Quantite   |   10%%   |   "
             "prixTVAC    |");
-    fprintf(flux, "%*s\n", blancs, "");
+    finirLigneDeTete(flux, blancs);
     ecrireRegle(flux);
 }
 
