@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the suite, the style checks, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the suite, the style checks, a bounded fuzz
+# run of a whole invoice, then the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
@@ -10,4 +11,5 @@ require_file /usr/include/gtest/gtest.h libgtest-dev
 
 cmake --workflow --preset test
 tools/check-style.sh build/debug
+fuzz/run "${FACTURE_FUZZ_SECONDS:-90}"
 cmake --workflow --preset sanitize

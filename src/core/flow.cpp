@@ -34,6 +34,7 @@ int facturer(Console *console, EtatFacturation *etat) {
 
     afficherFacture(&etat->dateFacture, facture);
     sauvergarderFacture(etat->fichier, &etat->dateFacture, facture);
+    // The closing ends the stream even when it ends the run.
     fermerFichier(std::exchange(etat->fichier, nullptr));
     free(articles->tableau);
     articles->tableau = nullptr;
