@@ -97,6 +97,15 @@ struct Refus {
     const char *reste;
 };
 
+// The field keeps what it held.
+template <typename T> void refuser(const Refus &cas, Lecture (*scan)(FILE *, T *)) {
+    FILE *f = flux(cas.entree);
+    T valeur = 42;
+    EXPECT_EQ(scan(f, &valeur), cas.lecture) << cas.entree;
+    EXPECT_EQ(valeur, 42) << cas.entree;
+    EXPECT_OCTETS(cas.reste, reste(f));
+}
+
 TEST(NombreRefuse, horsLimitesOuNonFini) {
     const Refus entiers[] = {
         {"2147483648\n", Lecture::horsLimites, "\n"},
@@ -104,11 +113,7 @@ TEST(NombreRefuse, horsLimitesOuNonFini) {
         {"99999999999999999999999/5\n", Lecture::horsLimites, "/5\n"},
     };
     for (const Refus &cas : entiers) {
-        FILE *f = flux(cas.entree);
-        int32_t valeur = 42;
-        EXPECT_EQ(scanEntier(f, &valeur), cas.lecture) << cas.entree;
-        EXPECT_EQ(valeur, 42) << cas.entree;
-        EXPECT_OCTETS(cas.reste, reste(f));
+        refuser<int32_t>(cas, scanEntier);
     }
     const std::string tresLong = "1" + std::string(600, '0') + "\n";
     const Refus reels[] = {
@@ -122,11 +127,7 @@ TEST(NombreRefuse, horsLimitesOuNonFini) {
         {tresLong.c_str(), Lecture::horsLimites, "\n"},
     };
     for (const Refus &cas : reels) {
-        FILE *f = flux(cas.entree);
-        float valeur = 42;
-        EXPECT_EQ(scanReel(f, &valeur), cas.lecture) << cas.entree;
-        EXPECT_EQ(valeur, 42) << cas.entree;
-        EXPECT_OCTETS(cas.reste, reste(f));
+        refuser<float>(cas, scanReel);
     }
 }
 
