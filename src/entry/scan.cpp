@@ -25,7 +25,8 @@ static void rendre(FILE *flux, int c) {
     }
 }
 
-bool sauterBlancs(FILE *flux) {
+// Skips white space, newlines included; false at end of input.
+static bool sauterBlancs(FILE *flux) {
     int c;
     while ((c = getc(flux)) != EOF && estBlanc(c)) {
     }

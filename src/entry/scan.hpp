@@ -8,9 +8,6 @@
 
 #include <cstdio>
 
-// Skips white space, newlines included; false at end of input.
-bool sauterBlancs(FILE *flux);
-
 // Reads the next character if it is `attendu`; no white space is skipped.
 bool consommer(FILE *flux, int attendu);
 
