@@ -20,12 +20,12 @@ std::string lire(Lu lu, Console *console) {
     switch (lu) {
     case Lu::entier: {
         int32_t v = 0;
-        lireEntier(console, &v);
+        lireNombre(console, &v);
         return std::to_string(v);
     }
     case Lu::reel: {
         float v = 0;
-        lireReel(console, &v);
+        lireNombre(console, &v);
         return std::to_string(v);
     }
     case Lu::mot: {
@@ -101,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Lectures, Discipline, testing::ValuesIn(CAS), NOMMER_PA
 TEST(Discipline, rienNestJeteAuDebutNiApresLaFinDeLEntree) {
     Passage p = passer("7", [](Console *c) {
         int32_t v = 0;
-        EXPECT_EQ(lireEntier(c, &v), Lecture::valeur);
+        EXPECT_EQ(lireNombre(c, &v), Lecture::valeur);
         EXPECT_EQ(v, 7);
         EXPECT_FALSE(c->restePendant);
-        EXPECT_EQ(lireEntier(c, &v), Lecture::fin);
+        EXPECT_EQ(lireNombre(c, &v), Lecture::fin);
         char texte[CAPACITE_TEXTE];
         EXPECT_FALSE(lireLigne(c, texte, CAPACITE_TEXTE));
         char car = 'z';

@@ -13,14 +13,6 @@ constexpr uint32_t ARTICLES_MAX = 3;
 
 static const char *const ECHEC_ARTICLE = "\nErreur lors de l'encodage de l'article";
 
-static Lecture lireNombre(Console *console, float *valeur) {
-    return lireReel(console, valeur);
-}
-
-static Lecture lireNombre(Console *console, int32_t *valeur) {
-    return lireEntier(console, valeur);
-}
-
 // A line without a usable number brings the prompt back; its rest is
 // dropped before the next read, as always.
 template <typename T> static void demanderNombre(Console *console, const char *invite, T *champ) {

@@ -19,7 +19,7 @@ static void lireTexte(Console *console, const char *invite, char *champ, int cap
 // End of input here is no failure of this read: the name read meets it.
 static void lireCodePostal(Console *console, int32_t *codePostal) {
     fputs("\nEntrez le code postal :", console->sortie);
-    Lecture lecture = lireEntier(console, codePostal);
+    Lecture lecture = lireNombre(console, codePostal);
     if (lecture == Lecture::aucune || lecture == Lecture::horsLimites) {
         echouer(console->sortie, ECHEC_ADRESSE);
     }

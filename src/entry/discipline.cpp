@@ -41,14 +41,14 @@ void cleanFgets(Console *console, char *texte) {
     *finDeLigne = '\0';
 }
 
-Lecture lireEntier(Console *console, int32_t *valeur) {
+Lecture lireNombre(Console *console, int32_t *valeur) {
     commencerLecture(console);
     Lecture lecture = scanEntier(console->entree, valeur);
     finirLectureFormatee(console);
     return lecture;
 }
 
-Lecture lireReel(Console *console, float *valeur) {
+Lecture lireNombre(Console *console, float *valeur) {
     commencerLecture(console);
     Lecture lecture = scanReel(console->entree, valeur);
     finirLectureFormatee(console);

@@ -23,10 +23,10 @@ enum class Lecture {
 };
 
 // "%d": an optional sign and decimal digits, within the 32-bit range.
-Lecture lireEntier(Console *console, int32_t *valeur);
+Lecture lireNombre(Console *console, int32_t *valeur);
 
 // "%f": a finite single-precision number.
-Lecture lireReel(Console *console, float *valeur);
+Lecture lireNombre(Console *console, float *valeur);
 
 // "%34s": one word of at most 34 bytes.
 Lecture lireMot(Console *console, char mot[LONGUEUR_DESIGNATION + 1]);
