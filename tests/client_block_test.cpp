@@ -4,42 +4,17 @@
 
 #include "support/bytes.hpp"
 #include "support/console_capture.hpp"
+#include "support/records_test.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string ecrireDansFlux(const Client *client) {
-    char *tampon = nullptr;
-    size_t taille = 0;
-    FILE *flux = open_memstream(&tampon, &taille);
-    sauvegarderClient(client, flux);
-    fclose(flux);
-    std::string texte(tampon, taille);
-    free(tampon);
-    return texte;
-}
-
-Client client(const char *nom, const char *rue, const char *numero, const char *localite,
-              int32_t codePostal, const char *telephone, const char *email) {
-    Client c = {};
-    strcpy(c.nom, nom);
-    strcpy(c.rue, rue);
-    strcpy(c.numero, numero);
-    strcpy(c.localite, localite);
-    c.codePostal = codePostal;
-    strcpy(c.telephone, telephone);
-    strcpy(c.email, email);
-    c.anniversaire = {29, 2, 1996};
-    return c;
-}
+// A valid birthday, which the block never shows.
+const Date ANNIVERSAIRE = {29, 2, 1996};
 
 TEST(BlocClient, ConsoleEtFluxIdentiques) {
     const std::string l32 = "abcdefghijklmnopqrstuvwxyz012345";
@@ -48,26 +23,28 @@ TEST(BlocClient, ConsoleEtFluxIdentiques) {
         Client client;
         std::string attendu;
     } cas[] = {
-        {"exemple", client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin"),
+        {"exemple",
+         client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", ANNIVERSAIRE),
          "Client : Martin\n"
          "rue : Rue Hautenumero : 12localité : Monscode postal : 7000numéro de tél. : 04 123 "
          "456adresse email : martin"},
-        {"champs vides", client("", "", "", "", 0, "", ""),
+        {"champs vides", client("", "", "", "", 0, "", "", ANNIVERSAIRE),
          "Client : \n"
          "rue : numero : localité : code postal : 0numéro de tél. : adresse email : "},
-        {"code postal negatif", client("Léa", "Quai", "3b", "Liège", -400, "0", "lea@x"),
+        {"code postal negatif",
+         client("Léa", "Quai", "3b", "Liège", -400, "0", "lea@x", ANNIVERSAIRE),
          "Client : Léa\n"
          "rue : Quainumero : 3blocalité : Liègecode postal : -400numéro de tél. : 0adresse "
          "email : lea@x"},
         {"champs pleins",
          client(l32.c_str(), l32.c_str(), l32.c_str(), l32.c_str(), 2147483647, "01234567890",
-                l32.c_str()),
+                l32.c_str(), ANNIVERSAIRE),
          "Client : " + l32 + "\nrue : " + l32 + "numero : " + l32 + "localité : " + l32 +
              "code postal : 2147483647numéro de tél. : 01234567890adresse email : " + l32},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.titre);
-        EXPECT_OCTETS(c.attendu, ecrireDansFlux(&c.client));
+        EXPECT_OCTETS(c.attendu, ecrireDansFlux([&](FILE *f) { sauvegarderClient(&c.client, f); }));
         EXPECT_OCTETS(c.attendu, capturer([&] { afficherClient(&c.client); }).sortie);
     }
 }

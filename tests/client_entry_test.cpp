@@ -4,6 +4,7 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/console_test.hpp"
+#include "support/records_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,45 +87,31 @@ struct Reussite {
     int datesRefusees;
 };
 
-Client client(const char *rue, const char *numero, const char *localite, int32_t codePostal,
-              const char *nom, const char *telephone, const char *email, Date anniversaire) {
-    Client c = {};
-    snprintf(c.rue, sizeof c.rue, "%s", rue);
-    snprintf(c.numero, sizeof c.numero, "%s", numero);
-    snprintf(c.localite, sizeof c.localite, "%s", localite);
-    c.codePostal = codePostal;
-    snprintf(c.nom, sizeof c.nom, "%s", nom);
-    snprintf(c.telephone, sizeof c.telephone, "%s", telephone);
-    snprintf(c.email, sizeof c.email, "%s", email);
-    c.anniversaire = anniversaire;
-    return c;
-}
-
 const std::string R32(32, 'r');
 const std::string N32(32, 'n');
 const std::string T11 = "01234567890";
 
 const Reussite REUSSITES[] = {
     {"client complet", ADRESSE_OK + CONTACT_OK + "01/01/1980\n",
-     client("Rue Haute", "12", "Mons", 7000, "Martin", "04 123 456", "martin", {1, 1, 1980}), 0},
+     client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", {1, 1, 1980}), 0},
     {"limites exactes",
      R32 + "\n" + R32 + "\n" + R32 + "\n7000\n" + N32 + "\n" + T11 + "\n" + R32 + "\n1/1/1\n",
-     client(R32.c_str(), R32.c_str(), R32.c_str(), 7000, N32.c_str(), T11.c_str(), R32.c_str(),
+     client(N32.c_str(), R32.c_str(), R32.c_str(), R32.c_str(), 7000, T11.c_str(), R32.c_str(),
             {1, 1, 1}),
      0},
     {"code postal suivi d'un mot",
      "Rue\n1\nBruxelles\n1000 Centre\nDupont\n" + CONTACT_OK + "1/1/1\n",
-     client("Rue", "1", "Bruxelles", 1000, "Dupont", "04 123 456", "martin", {1, 1, 1}), 0},
+     client("Dupont", "Rue", "1", "Bruxelles", 1000, "04 123 456", "martin", {1, 1, 1}), 0},
     {"lignes vides au code postal", "Rue\n1\nLiege\n\n  \n0400\nDupont\n" + CONTACT_OK + "1/1/1\n",
-     client("Rue", "1", "Liege", 400, "Dupont", "04 123 456", "martin", {1, 1, 1}), 0},
+     client("Dupont", "Rue", "1", "Liege", 400, "04 123 456", "martin", {1, 1, 1}), 0},
     {"code postal negatif", "Rue\n1\nLiege\n-7\nDupont\n" + CONTACT_OK + "1/1/1\n",
-     client("Rue", "1", "Liege", -7, "Dupont", "04 123 456", "martin", {1, 1, 1}), 0},
-    {"textes vides", "\n\n\n7000\n\n\n\n1/1/1\n", client("", "", "", 7000, "", "", "", {1, 1, 1}),
+     client("Dupont", "Rue", "1", "Liege", -7, "04 123 456", "martin", {1, 1, 1}), 0},
+    {"textes vides", "\n\n\n7000\n\n\n\n1/1/1\n", client("", "", "", "", 7000, "", "", {1, 1, 1}),
      0},
     {"blancs gardes", "  Rue  \n 1 \n Mons\n7000\nJean Martin \n 04 \nm@x \n1/1/1\n",
-     client("  Rue  ", " 1 ", " Mons", 7000, "Jean Martin ", " 04 ", "m@x ", {1, 1, 1}), 0},
+     client("Jean Martin ", "  Rue  ", " 1 ", " Mons", 7000, " 04 ", "m@x ", {1, 1, 1}), 0},
     {"anniversaire refuse puis valide", ADRESSE_OK + CONTACT_OK + "31/06/1990\n30/06/1990\n",
-     client("Rue Haute", "12", "Mons", 7000, "Martin", "04 123 456", "martin", {30, 6, 1990}), 1},
+     client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", {30, 6, 1990}), 1},
 };
 
 class ReussiteClient : public testing::TestWithParam<Reussite> {};

@@ -4,45 +4,23 @@
 
 #include "support/bytes.hpp"
 #include "support/console_capture.hpp"
+#include "support/records_test.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// The client of the worked example.
+const Client MARTIN =
+    client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", {14, 7, 1980});
+
 // A bar, 93 hyphens, a bar.
 const std::string REGLE = "|" + std::string(93, '-') + "|";
-
-std::string ecrireDansFlux(const Date *date, const Facture *facture) {
-    char *tampon = nullptr;
-    size_t taille = 0;
-    FILE *flux = open_memstream(&tampon, &taille);
-    sauvergarderFacture(flux, date, facture);
-    fclose(flux);
-    std::string texte(tampon, taille);
-    free(tampon);
-    return texte;
-}
-
-Client clientMartin() {
-    Client client = {};
-    strcpy(client.nom, "Martin");
-    strcpy(client.rue, "Rue Haute");
-    strcpy(client.numero, "12");
-    strcpy(client.localite, "Mons");
-    client.codePostal = 7000;
-    strcpy(client.telephone, "04 123 456");
-    strcpy(client.email, "martin");
-    client.anniversaire = {14, 7, 1980};
-    return client;
-}
 
 Article article(const char *nom, float prix, int32_t quantite) {
     Article a = {};
@@ -76,7 +54,7 @@ std::string tete(const std::string &date, int blancs) {
 TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
     const Date date = {5, 3, 2015};
     Article articles[] = {article("Clavier", 25.50f, 2), article("Souris", 10.00f, 20)};
-    const Facture facture = {clientMartin(), {articles, 2}};
+    const Facture facture = {MARTIN, {articles, 2}};
     const std::string corps =
         "\n|                           Clavier|       25.50 Eur |             2|         |    "
         "   61.71   |"
@@ -85,7 +63,8 @@ TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
         "\n" +
         REGLE + "\nPrix totale :279.510010";
 
-    EXPECT_OCTETS(tete("05/03/2015", 16) + corps, ecrireDansFlux(&date, &facture));
+    EXPECT_OCTETS(tete("05/03/2015", 16) + corps,
+                  ecrireDansFlux([&](FILE *f) { sauvergarderFacture(f, &date, &facture); }));
     EXPECT_OCTETS(tete("05/03/2015", 10) + corps,
                   capturer([&] { afficherFacture(&date, &facture); }).sortie);
 }
@@ -184,11 +163,11 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
     for (const CasPrix &c : cas) {
         SCOPED_TRACE(c.titre);
         std::vector<Article> articles = c.articles;
-        const Facture facture = {clientMartin(),
-                                 {articles.data(), static_cast<uint32_t>(articles.size())}};
+        const Facture facture = {MARTIN, {articles.data(), static_cast<uint32_t>(articles.size())}};
         const std::string attendu =
             tete("05/03/2015", 16) + c.lignes + "\n" + REGLE + "\n" + c.total;
-        EXPECT_OCTETS(attendu, ecrireDansFlux(&date, &facture));
+        EXPECT_OCTETS(attendu,
+                      ecrireDansFlux([&](FILE *f) { sauvergarderFacture(f, &date, &facture); }));
     }
 }
 
@@ -198,7 +177,7 @@ TEST(DocumentFacture, DateSurDeuxChiffresAuMoins) {
         const char *texte;
     } cas[] = {{{5, 3, 2015}, "05/03/2015"}, {{31, 12, 7}, "31/12/07"}, {{1, 1, 0}, "01/01/00"}};
     Article articles[] = {article("Cahier", 10.00f, 1)};
-    const Facture facture = {clientMartin(), {articles, 1}};
+    const Facture facture = {MARTIN, {articles, 1}};
     for (const auto &c : cas) {
         SCOPED_TRACE(c.texte);
         const std::string attendu =
@@ -206,7 +185,8 @@ TEST(DocumentFacture, DateSurDeuxChiffresAuMoins) {
             "\n|                            Cahier|       10.00 Eur |             1|         |    "
             "   12.10   |\n" +
             REGLE + "\nPrix totale :12.100000";
-        EXPECT_OCTETS(attendu, ecrireDansFlux(&c.date, &facture));
+        EXPECT_OCTETS(attendu,
+                      ecrireDansFlux([&](FILE *f) { sauvergarderFacture(f, &c.date, &facture); }));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/system_test.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 static std::string lireTout(FILE *flux) {
@@ -44,4 +45,15 @@ Capture capturer(const std::function<void()> &operation) {
     fclose(sortie);
     fclose(erreurs);
     return capture;
+}
+
+std::string ecrireDansFlux(const std::function<void(FILE *)> &ecrire) {
+    char *tampon = nullptr;
+    size_t taille = 0;
+    FILE *flux = open_memstream(&tampon, &taille);
+    ecrire(flux);
+    fclose(flux);
+    std::string texte(tampon, taille);
+    free(tampon);
+    return texte;
 }

@@ -1,8 +1,9 @@
-// Catches what an operation writes to the process's own standard output
+// Catches what an operation writes: to the process's own standard output
 // and standard error (fd 1 and fd 2), for the operations that write to the
-// console directly; the end of a run is caught too.
+// console directly, the end of a run caught too; or to a stream it is given.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -14,3 +15,6 @@ struct Capture {
 };
 
 Capture capturer(const std::function<void()> &operation);
+
+// The bytes `ecrire` writes to the stream it is given.
+std::string ecrireDansFlux(const std::function<void(FILE *)> &ecrire);

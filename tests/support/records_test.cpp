@@ -1,0 +1,17 @@
+#include "support/records_test.hpp"
+
+#include <cstdio>
+
+Client client(const char *nom, const char *rue, const char *numero, const char *localite,
+              int32_t codePostal, const char *telephone, const char *email, Date anniversaire) {
+    Client c = {};
+    snprintf(c.nom, sizeof c.nom, "%s", nom);
+    snprintf(c.rue, sizeof c.rue, "%s", rue);
+    snprintf(c.numero, sizeof c.numero, "%s", numero);
+    snprintf(c.localite, sizeof c.localite, "%s", localite);
+    c.codePostal = codePostal;
+    snprintf(c.telephone, sizeof c.telephone, "%s", telephone);
+    snprintf(c.email, sizeof c.email, "%s", email);
+    c.anniversaire = anniversaire;
+    return c;
+}
