@@ -44,7 +44,7 @@ TEST(PassagesSimultanes, chacunSonFichierSansTrou) {
         entrees.push_back(ENTREE_DATE + ENTREE_CLIENT + designation(i) + "\n10\n1\nn\n");
     }
     Lancement lancement;
-    lancement.argv = {FACTURE_BINAIRE};
+    lancement.argv = {programmeLivre()};
     lancement.delai = std::chrono::milliseconds(30000);
     Course course = executerEnsemble(lancement, entrees);
 

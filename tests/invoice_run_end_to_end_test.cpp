@@ -29,10 +29,12 @@ struct Cas {
     int statut;
     std::vector<Entree> apres;      // every entry left, with its content
     std::vector<Entree> avant = {}; // prepared before the run
-    const char *programme = FACTURE_BINAIRE;
+    bool essai = false;             // the program built on the test seam
     std::vector<std::pair<std::string, std::string>> environnement = {};
     std::optional<off_t> limiteTaille = {};
     bool dossierSupprime = false;
+    std::vector<int> fermes = {}; // standard descriptors closed at the start
+    bool sansLecteur = false;     // the console is a pipe whose reader has gone
 };
 
 std::vector<Entree> pris(int jusqua) {
@@ -129,22 +131,13 @@ const Cas CAS[] = {
     {"les 99 noms pris", EXEMPLE,
      AVANT_ARTICLES + "\nErreur : les 99 noms de fichier de cette facture sont déjà pris", 255,
      pris(99), pris(99)},
-    {"disque plein",
-     EXEMPLE,
-     consoleExemple(NOM) + "\nErreur lors de l'écriture du fichier",
-     255,
-     {fichier(NOM, FICHIER.substr(0, 100))},
-     {},
-     FACTURE_BINAIRE,
-     {},
-     100},
     {"dossier de travail supprime",
      EXEMPLE,
      AVANT_ARTICLES + NOM + "\nErreur lors de l'ouverture du fichier",
      255,
      {},
      {},
-     FACTURE_BINAIRE,
+     false,
      {},
      {},
      true},
@@ -154,7 +147,7 @@ const Cas CAS[] = {
      255,
      {fichier(NOM, "")},
      {},
-     FACTURE_ESSAI,
+     true,
      {{"FACTURE_ESSAI_ECHEC_ALLOCATION", "1"}}},
     {"croissance impossible",
      EXEMPLE,
@@ -162,7 +155,7 @@ const Cas CAS[] = {
      255,
      {fichier(NOM, "")},
      {},
-     FACTURE_ESSAI,
+     true,
      {{"FACTURE_ESSAI_ECHEC_ALLOCATION", "2"}}},
     {"seconde croissance impossible",
      ENTREE_DATE + ENTREE_CLIENT + TROIS_ARTICLES,
@@ -170,7 +163,7 @@ const Cas CAS[] = {
      255,
      {fichier(NOM, "")},
      {},
-     FACTURE_ESSAI,
+     true,
      {{"FACTURE_ESSAI_ECHEC_ALLOCATION", "3"}}},
     {"nom pris pendant la creation",
      EXEMPLE,
@@ -179,8 +172,100 @@ const Cas CAS[] = {
      0,
      {fichier(NOM, AUTRE), fichier("Martin20150305_2", FICHIER)},
      {},
-     FACTURE_ESSAI,
+     true,
      {{"FACTURE_ESSAI_COURSE", NOM}}},
+};
+
+const std::string FIN_DANS_ARTICLE = ENTREE_DATE + ENTREE_CLIENT + "Clavier\n";
+const std::string ECRITURE = "\nErreur lors de l'écriture du fichier";
+
+// Starts that a careless operator or a hostile parent can give the program:
+// closed standard descriptors, a file size limit with SIGXFSZ at its
+// default, a console nobody reads, syncs that fail.
+const Cas HOSTILES[] = {
+    {.nom = "sortie fermee: le fichier ne tient que la facture",
+     .entree = EXEMPLE,
+     .sortie = "",
+     .statut = 0,
+     .apres = {fichier(NOM, FICHIER)},
+     .fermes = {1}},
+    {.nom = "sortie fermee puis fin dans un article: fichier vide",
+     .entree = FIN_DANS_ARTICLE,
+     .sortie = "",
+     .statut = 255,
+     .apres = {fichier(NOM, "")},
+     .fermes = {1}},
+    {.nom = "entree fermee",
+     .entree = EXEMPLE,
+     .sortie = DATE + "\nErreur lors de l'encodage de la date",
+     .statut = 255,
+     .apres = {},
+     .fermes = {0}},
+    {.nom = "erreurs fermees",
+     .entree = EXEMPLE,
+     .sortie = consoleExemple(NOM),
+     .statut = 0,
+     .apres = {fichier(NOM, FICHIER)},
+     .fermes = {2}},
+    {.nom = "les trois fermes",
+     .entree = EXEMPLE,
+     .sortie = "",
+     .statut = 255,
+     .apres = {},
+     .fermes = {0, 1, 2}},
+    {.nom = "dev null introuvable",
+     .entree = EXEMPLE,
+     .sortie = "",
+     .statut = 255,
+     .apres = {},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC_NUL", "1"}},
+     .fermes = {0}},
+    {.nom = "limite de taille nulle",
+     .entree = EXEMPLE,
+     .sortie = consoleExemple(NOM) + ECRITURE,
+     .statut = 255,
+     .apres = {fichier(NOM, "")},
+     .limiteTaille = 0},
+    {.nom = "limite de taille dans le document",
+     .entree = EXEMPLE,
+     .sortie = consoleExemple(NOM) + ECRITURE,
+     .statut = 255,
+     .apres = {fichier(NOM, FICHIER.substr(0, 100))},
+     .limiteTaille = 100},
+    {.nom = "console sans lecteur",
+     .entree = EXEMPLE,
+     .sortie = "",
+     .statut = 0,
+     .apres = {fichier(NOM, FICHIER)},
+     .sansLecteur = true},
+    {.nom = "console sans lecteur puis fin dans un article",
+     .entree = FIN_DANS_ARTICLE,
+     .sortie = "",
+     .statut = 255,
+     .apres = {fichier(NOM, "")},
+     .sansLecteur = true},
+    {.nom = "sync du fichier en echec",
+     .entree = EXEMPLE,
+     .sortie = consoleExemple(NOM) + ECRITURE,
+     .statut = 255,
+     .apres = {fichier(NOM, FICHIER)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC_SYNC", "1:5"}}},
+    {.nom = "sync du dossier refusee par le systeme de fichiers",
+     .entree = EXEMPLE,
+     .sortie = consoleExemple(NOM),
+     .statut = 0,
+     .apres = {fichier(NOM, FICHIER)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC_SYNC", "2:22"}}},
+    {.nom = "sync du dossier en echec",
+     .entree = EXEMPLE,
+     .sortie = consoleExemple(NOM) + ECRITURE,
+     .statut = 255,
+     .apres = {fichier(NOM, FICHIER)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC_SYNC", "2:5"}}},
 };
 
 class Passage : public testing::TestWithParam<Cas> {};
@@ -188,12 +273,14 @@ class Passage : public testing::TestWithParam<Cas> {};
 TEST_P(Passage, consoleStatutEtFichiers) {
     const Cas &cas = GetParam();
     Lancement lancement;
-    lancement.argv = {cas.programme};
+    lancement.argv = {cas.essai ? FACTURE_ESSAI : programmeLivre()};
     lancement.entree = cas.entree;
     lancement.preparation = cas.avant;
     lancement.environnement = cas.environnement;
     lancement.limiteTailleFichier = cas.limiteTaille;
     lancement.supprimerDossierAvantExec = cas.dossierSupprime;
+    lancement.descripteursFermes = cas.fermes;
+    lancement.sortieSansLecteur = cas.sansLecteur;
     Execution execution = executer(lancement);
     ASSERT_TRUE(execution.termine) << resume(execution);
     EXPECT_EQ(execution.statut, cas.statut);
@@ -205,11 +292,13 @@ TEST_P(Passage, consoleStatutEtFichiers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Passage, testing::ValuesIn(CAS), NOMMER_PAR_DESCRIPTION(Cas));
+INSTANTIATE_TEST_SUITE_P(Hostiles, Passage, testing::ValuesIn(HOSTILES),
+                         NOMMER_PAR_DESCRIPTION(Cas));
 
 // A slash in the client's name never leads out of the working directory.
 TEST(NomDuFichier, barreObliqueRemplacee) {
     Lancement lancement;
-    lancement.argv = {FACTURE_BINAIRE};
+    lancement.argv = {programmeLivre()};
     lancement.entree = ENTREE_DATE + "Rue\n1\nMons\n7000\n../AC/DC\n\n\n1/1/1\nA\n1\n1\nn\n";
     Execution execution = executer(lancement);
     EXPECT_EQ(execution.statut, 0) << resume(execution);

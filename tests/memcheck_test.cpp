@@ -24,7 +24,7 @@ Execution sousMemcheck(const std::string &entree, const char *fuites) {
                       "--leak-check=full",
                       std::string("--show-leak-kinds=") + fuites,
                       std::string("--errors-for-leak-kinds=") + fuites,
-                      FACTURE_BINAIRE};
+                      programmeLivre()};
     lancement.entree = entree;
     lancement.delai = std::chrono::milliseconds(60000);
     return executer(lancement);

@@ -111,7 +111,7 @@ void dialoguer(SessionTerminal &session, const Dialogue &pas, std::string &ecran
 
 Lancement facture() {
     Lancement lancement;
-    lancement.argv = {FACTURE_BINAIRE};
+    lancement.argv = {programmeLivre()};
     lancement.delai = 5s;
     return lancement;
 }

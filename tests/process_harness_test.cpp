@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -187,17 +188,40 @@ TEST_F(Harnais, ChaqueExecutionAUnDossierNeufSupprimeEnsuite) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(premier)));
 }
 
-TEST_F(Harnais, LimiteDeTailleFaitEchouerLEcritureSansCouperLaCapture) {
+// SIGXFSZ is left at its default, as a shell leaves it: the writer that
+// passes the limit is killed (128 + 25).
+TEST_F(Harnais, LimiteDeTailleTueLEcrivainSansCouperLaCapture) {
     Lancement lancement = shell("head -c 100000 /dev/zero > f; echo \"head=$?\"; head -c 5000 "
                                 "/dev/zero | tr '\\000' o");
     lancement.limiteTailleFichier = 1000;
     lancement.environnement = {{"LC_ALL", "C"}};
     Execution r = executer(lancement);
     EXPECT_TRUE(r.termine) << resume(r);
-    EXPECT_OCTETS("head=1\n" + std::string(5000, 'o'), r.sortie);
-    EXPECT_NE(std::string::npos, r.erreurs.find(std::strerror(EFBIG))) << echapper(r.erreurs);
+    EXPECT_OCTETS("head=153\n" + std::string(5000, 'o'), r.sortie);
+    EXPECT_OCTETS("File size limit exceeded\n", r.erreurs);
     EXPECT_EQ(decrire({fichier("f", std::string(1000, '\0'))}),
               decrire(inventorier(r.dossier.chemin())));
+}
+
+TEST_F(Harnais, DescripteursStandardFermesAuDepart) {
+    Lancement lancement = shell("for fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] || echo \"$fd\" >&2; "
+                                "done");
+    lancement.descripteursFermes = {0, 1};
+    Execution r = executer(lancement);
+    EXPECT_EQ(0, r.statut) << resume(r);
+    EXPECT_OCTETS("0\n1\n", r.erreurs);
+}
+
+// SIGPIPE is at its default too: the first write to a console nobody reads
+// kills the writer.
+TEST_F(Harnais, SortieSansLecteurTueLEcrivain) {
+    Lancement lancement = shell("echo vu >&2; echo perdu; echo jamais >&2");
+    lancement.sortieSansLecteur = true;
+    Execution r = executer(lancement);
+    EXPECT_FALSE(r.termine) << resume(r);
+    EXPECT_EQ(SIGPIPE, r.signal) << resume(r);
+    EXPECT_OCTETS("", r.sortie);
+    EXPECT_OCTETS("vu\n", r.erreurs);
 }
 
 TEST_F(Harnais, DossierSupprimeFaitEchouerTouteCreation) {

@@ -66,7 +66,7 @@ ProgrammeSurTuyaux::ProgrammeSurTuyaux() {
     sortie = tuyau(sortieProgramme);
     erreurs = tuyau(erreursProgramme);
     Lancement lancement;
-    lancement.argv = {FACTURE_BINAIRE};
+    lancement.argv = {programmeLivre()};
     const Branchements b{entreeProgramme.fd(), sortieProgramme.fd(), erreursProgramme.fd(), -1, -1};
     Enfant enfant =
         forker(lancement, dossier.chemin(), b, {entree.fd(), sortie.fd(), erreurs.fd()});

@@ -1,6 +1,8 @@
 #include "core/system.hpp"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 void *allouer(size_t taille) {
     return calloc(1, taille);
@@ -12,6 +14,14 @@ void *reallouer(void *bloc, size_t taille) {
 
 FILE *creerExclusif(const char *nom) {
     return fopen(nom, "wx");
+}
+
+int ouvrir(const char *chemin, int drapeaux) {
+    return open(chemin, drapeaux);
+}
+
+int synchroniser(int descripteur) {
+    return fsync(descripteur);
 }
 
 void terminer(int statut) {

@@ -14,4 +14,11 @@ void *reallouer(void *bloc, size_t taille);
 // that exists, never follows a symbolic link. Null with errno on failure.
 FILE *creerExclusif(const char *nom);
 
+// As open(2): a descriptor, or -1 with errno.
+int ouvrir(const char *chemin, int drapeaux);
+
+// As fsync(2): 0 once the descriptor's data are on stable storage, or -1
+// with errno.
+int synchroniser(int descripteur);
+
 [[noreturn]] void terminer(int statut);

@@ -175,10 +175,15 @@ struct RapportEchec {
     int erreur;
 };
 
-const char *const etapesEnfant[] = {"setsid/setpgid", "controlling terminal",
-                                    "dup2",           "start barrier",
-                                    "chdir",          "rmdir",
-                                    "setrlimit",      "execve"};
+const char *const etapesEnfant[] = {"setsid/setpgid",
+                                    "controlling terminal",
+                                    "dup2",
+                                    "start barrier",
+                                    "chdir",
+                                    "rmdir",
+                                    "setrlimit",
+                                    "execve",
+                                    "pipe"};
 
 [[noreturn]] void abandonnerEnfant(int echec, int etape) {
     RapportEchec rapport{etape, errno};
@@ -229,7 +234,30 @@ void limiterTaille(const Lancement &lancement, int echec) {
     if (setrlimit(RLIMIT_FSIZE, &limite) < 0) {
         abandonnerEnfant(echec, 6);
     }
-    signal(SIGXFSZ, SIG_IGN);
+}
+
+// The hostile starts: standard output going nowhere, closed descriptors.
+void degraderStandards(const Lancement &lancement, int echec) {
+    if (lancement.sortieSansLecteur) {
+        int fds[2];
+        if (pipe(fds) < 0 || dup2(fds[1], 1) < 0) {
+            abandonnerEnfant(echec, 8);
+        }
+        close(fds[0]);
+        close(fds[1]);
+    }
+    for (int fd : lancement.descripteursFermes) {
+        close(fd);
+    }
+}
+
+void remettreSignaux() {
+    for (int s = 1; s < NSIG; ++s) {
+        signal(s, SIG_DFL); // refused for SIGKILL and SIGSTOP, which are never changed
+    }
+    sigset_t aucun;
+    sigemptyset(&aucun);
+    sigprocmask(SIG_SETMASK, &aucun, nullptr);
 }
 
 [[noreturn]] void devenirProgramme(const Lancement &lancement, const char *dossier,
@@ -244,6 +272,8 @@ void limiterTaille(const Lancement &lancement, int echec) {
     }
     installerDansDossier(lancement, dossier, echec);
     limiterTaille(lancement, echec);
+    remettreSignaux();
+    degraderStandards(lancement, echec);
     // Nothing of the harness but the three standard streams survives exec.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     execve(argv.pointeurs[0], argv.pointeurs.data(), env.pointeurs.data());
@@ -504,6 +534,11 @@ std::string resume(const Issue &issue) {
     std::string texte = issue.termine ? "exit " + std::to_string(issue.statut)
                                       : "signal " + std::to_string(issue.signal);
     return issue.delaiDepasse ? texte + " (time limit)" : texte;
+}
+
+const char *programmeLivre() {
+    const char *choisi = getenv("FACTURE_PROGRAMME");
+    return choisi != nullptr && *choisi != '\0' ? choisi : FACTURE_BINAIRE;
 }
 
 Execution executer(const Lancement &lancement) {

@@ -12,6 +12,8 @@
 // - standard output and standard error are pipes drained by the harness
 //   while the child runs: their bytes are captured exactly, and a file size
 //   limit set for the child does not cut them short;
+// - every signal is at its default disposition and none is blocked, as a
+//   shell leaves them for the program it starts;
 // - a run that outlasts its time limit is killed (SIGKILL to its whole
 //   process group) and reported as such: a hang fails a test, not the CI;
 // - when a run ends, whatever else is left in its process group is killed
@@ -82,14 +84,21 @@ void supprimerArborescence(const std::string &chemin);
 
 // ---- Runs ---------------------------------------------------------------
 
+// The program whose runs the end-to-end tests judge: $FACTURE_PROGRAMME when
+// it is set (the test command points it at the release build, the one that
+// ships), else this build's facture.
+const char *programmeLivre();
+
 // What to run and in which surroundings.
 struct Lancement {
     std::vector<std::string> argv{};   // argv[0] is the program's path (no PATH search)
     std::string entree{};              // bytes of standard input
     std::vector<Entree> preparation{}; // created in order in the working directory
     std::vector<std::pair<std::string, std::string>> environnement{}; // added or replaced
-    std::optional<off_t> limiteTailleFichier{}; // RLIMIT_FSIZE in bytes; SIGXFSZ ignored
-    bool supprimerDossierAvantExec = false;     // child enters its directory, then removes it
+    std::optional<off_t> limiteTailleFichier{};                       // RLIMIT_FSIZE in bytes
+    bool supprimerDossierAvantExec = false; // child enters its directory, then removes it
+    std::vector<int> descripteursFermes{};  // standard descriptors closed before exec
+    bool sortieSansLecteur = false; // standard output: a pipe whose read end is already closed
     std::chrono::milliseconds delai{10000};
 };
 

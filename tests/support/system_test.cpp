@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 Injection injectionEssai = {};
 
@@ -19,6 +21,10 @@ static void lireEnvironnement() {
     }
     if (const char *v = getenv("FACTURE_ESSAI_COURSE")) {
         injectionEssai.nomPrisEnCourse = v;
+    }
+    injectionEssai.nulEnEchec = getenv("FACTURE_ESSAI_ECHEC_NUL") != nullptr;
+    if (const char *v = getenv("FACTURE_ESSAI_ECHEC_SYNC")) {
+        sscanf(v, "%d:%d", &injectionEssai.syncEnEchec, &injectionEssai.erreurSync);
     }
 }
 
@@ -46,6 +52,24 @@ FILE *creerExclusif(const char *nom) {
         }
     }
     return fopen(nom, "wx");
+}
+
+int ouvrir(const char *chemin, int drapeaux) {
+    lireEnvironnement();
+    if (injectionEssai.nulEnEchec && strcmp(chemin, "/dev/null") == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(chemin, drapeaux);
+}
+
+int synchroniser(int descripteur) {
+    lireEnvironnement();
+    if (++injectionEssai.syncsFaites == injectionEssai.syncEnEchec) {
+        errno = injectionEssai.erreurSync;
+        return -1;
+    }
+    return fsync(descripteur);
 }
 
 void terminer(int statut) {

@@ -1,0 +1,70 @@
+// The shipped program makes its invoice durable: the file's data are synced
+// before the file is closed, and the working directory after it, so that
+// the name survives too. Seen from outside, in the system calls that strace
+// records of a complete run.
+#include "support/bytes.hpp"
+#include "support/dialogue.hpp"
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace dialogue;
+
+constexpr const char *STRACE = "/usr/bin/strace";
+
+std::string lire(const std::string &chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+}
+
+// Finds the next call matching motif after *depuis; gives its first group
+// (a descriptor) and moves *depuis past it, or gives "" when there is none.
+std::string suivant(const std::string &journal, size_t *depuis, const std::string &motif) {
+    std::smatch trouve;
+    const std::regex expression(motif);
+    auto debut = journal.cbegin() + static_cast<std::ptrdiff_t>(*depuis);
+    if (!std::regex_search(debut, journal.cend(), trouve, expression)) {
+        return "";
+    }
+    *depuis += static_cast<size_t>(trouve.position(0) + trouve.length(0));
+    return trouve[1];
+}
+
+TEST(Durabilite, fichierSynchroniseAvantSaFermetureEtDossierApres) {
+    ASSERT_EQ(access(STRACE, X_OK), 0) << "strace is missing: apt-get install strace";
+    DossierTemporaire traces;
+    const std::string journal = traces.chemin() + "/appels";
+    Lancement lancement;
+    lancement.argv = {STRACE,          "-o", journal, "-e", "trace=openat,fsync,fdatasync,close",
+                      programmeLivre()};
+    lancement.entree = ENTREE_DATE + ENTREE_CLIENT + ENTREE_ARTICLES;
+    Execution execution = executer(lancement);
+    ASSERT_EQ(execution.statut, 0) << resume(execution) << echapper(execution.erreurs);
+    const std::string appels = lire(journal);
+
+    size_t position = 0;
+    const std::string fichier = suivant(
+        appels, &position, R"(openat\(AT_FDCWD, "Martin20150305_1", [^)]*O_EXCL[^)]*\)\s*= (\d+))");
+    ASSERT_NE(fichier, "") << appels;
+    EXPECT_NE(suivant(appels, &position, "fsync\\((" + fichier + ")\\)\\s*= 0"), "")
+        << "the file is not synced before it is closed:\n"
+        << appels;
+    EXPECT_NE(suivant(appels, &position, "close\\((" + fichier + ")\\)\\s*= 0"), "") << appels;
+    const std::string dossier = suivant(
+        appels, &position, R"(openat\(AT_FDCWD, "\.", O_RDONLY\|O_DIRECTORY[^)]*\)\s*= (\d+))");
+    ASSERT_NE(dossier, "") << "the working directory is not opened after the file's close:\n"
+                           << appels;
+    EXPECT_NE(suivant(appels, &position, "fsync\\((" + dossier + ")\\)\\s*= 0"), "")
+        << "the working directory is not synced:\n"
+        << appels;
+}
+
+} // namespace
