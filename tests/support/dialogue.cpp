@@ -2,38 +2,54 @@
 
 namespace dialogue {
 
+namespace {
+// A literal, not a string made at start-up: the tables of cases of other
+// files call these functions while they are made.
+constexpr char REGLE[] = "|-------------------------------------------------------------------"
+                         "--------------------------|";
+static_assert(sizeof REGLE - 1 == 95);
+} // namespace
+
+std::string teteTableau(int blancs) {
+    const std::string fin(static_cast<size_t>(blancs), ' ');
+    return "\n" + (REGLE + fin) +
+           "\n|         Designation              |     prixHTVA    |   Quantite   |   10%   |   "
+           "prixTVAC    |" +
+           fin + "\n" + REGLE;
+}
+
+std::string changerTete(std::string texte, int de, int vers) {
+    const std::string avant = teteTableau(de);
+    const size_t debut = texte.find(avant);
+    if (debut != std::string::npos) {
+        texte.replace(debut, avant.size(), teteTableau(vers));
+    }
+    return texte;
+}
+
+std::string enFichier(const std::string &console) {
+    return changerTete(console, BLANCS_CONSOLE, BLANCS_FICHIER);
+}
+
 std::string document(int blancs) {
-    const std::string fin(blancs, ' ');
     return "Ombrelune\n"
            "Chemin des Saules 9, 6990 Brumeval\n"
            "\n"
            "Facture a payer\n"
            "Date de facturation :05/03/2015\n"
-           " Info client :Client : Martin\n"
-           "rue : Rue Hautenumero : 12localité : Monscode postal : 7000numéro de tél. : 04 123 "
-           "456adresse email : martin\n"
-           "|---------------------------------------------------------------------------------"
-           "------------|" +
-           fin +
+           " Info client :" +
+           BLOC + teteTableau(blancs) +
            "\n"
-           "|         Designation              |     prixHTVA    |   Quantite   |   10%   |   "
-           "prixTVAC    |" +
-           fin +
-           "\n"
-           "|---------------------------------------------------------------------------------"
-           "------------|\n"
            "|                           Clavier|       25.50 Eur |             2|         |     "
            "  61.71   |\n"
            "|                            Souris|       10.00 Eur |            20|    x    |     "
-           " 217.80   |\n"
-           "|---------------------------------------------------------------------------------"
-           "------------|\n"
-           "Prix totale :279.510010";
+           " 217.80   |\n" +
+           REGLE + "\nPrix totale :279.510010";
 }
 
 std::string consoleExemple(const std::string &nomFichier) {
     return DATE + CLIENT + BLOC + nomFichier + "\n" + ARTICLE + QUESTION + ARTICLE + QUESTION +
-           document(10);
+           document(BLANCS_CONSOLE);
 }
 
 } // namespace dialogue

@@ -32,6 +32,22 @@ inline const std::string BLOC =
     "Client : Martin\nrue : Rue Hautenumero : 12localité : Monscode postal :"
     " 7000numéro de tél. : 04 123 456adresse email : martin";
 
+// The blanks that end the first two table-head lines.
+inline constexpr int BLANCS_CONSOLE = 10;
+inline constexpr int BLANCS_FICHIER = 16;
+
+// The table head, from the newline before its first rule to the end of its
+// last rule, its first two lines ending with `blancs` blanks.
+std::string teteTableau(int blancs);
+
+// The text with its first table head of `de` blanks written with `vers`
+// blanks instead; a text without such a head comes back as it was.
+std::string changerTete(std::string texte, int de, int vers);
+
+// The file's text of a document shown on the console: the two differ only
+// in the table head's blanks.
+std::string enFichier(const std::string &console);
+
 // The worked example's document; the first two table-head lines end with
 // `blancs` blanks: 10 on the console, 16 in the file.
 std::string document(int blancs);
