@@ -46,6 +46,8 @@ TEST(Durabilite, fichierSynchroniseAvantSaFermetureEtDossierApres) {
     lancement.argv = {STRACE,          "-o", journal, "-e", "trace=openat,fsync,fdatasync,close",
                       programmeLivre()};
     lancement.entree = ENTREE_DATE + ENTREE_CLIENT + ENTREE_ARTICLES;
+    // A sanitized build's leak check cannot run under ptrace.
+    lancement.environnement = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     Execution execution = executer(lancement);
     ASSERT_EQ(execution.statut, 0) << resume(execution) << echapper(execution.erreurs);
     const std::string appels = lire(journal);

@@ -1,18 +1,69 @@
-# Sourced by the build scripts: names the Debian package of each tool or
-# library a fresh machine lacks, before a build fails on it less clearly.
+# Sourced by the build scripts: checks, before anything is built, that every
+# Debian package the script needs is installed, and names each one that is
+# missing with its install line. As root (a fresh machine or CI) the missing
+# packages are then installed with apt-get; anyone else installs them.
+
+# One probe per package: a command on the PATH or a file that the package
+# installs.
+declare -A FACTURE_SONDES=(
+    [cmake]=cmd:cmake
+    [g++]=cmd:g++
+    [git]=cmd:git
+    [libgtest-dev]=file:/usr/include/gtest/gtest.h
+    [clang]=cmd:clang++
+    [libclang-rt-14-dev]=glob:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+    [clang-format]=cmd:clang-format
+    [clang-tidy]=cmd:clang-tidy
+    [valgrind]=cmd:valgrind
+    [strace]=file:/usr/bin/strace
+    [dpkg-dev]=cmd:dpkg-shlibdeps
+    [binutils]=cmd:readelf
+    [man-db]=cmd:man
+)
+
+present() { # package
+    local sonde=${FACTURE_SONDES[$1]}
+    case $sonde in
+    cmd:*) command -v "${sonde#cmd:}" >/dev/null 2>&1 ;;
+    file:*) [ -e "${sonde#file:}" ] ;;
+    glob:*) compgen -G "${sonde#glob:}" >/dev/null ;;
+    esac
+}
+
+require_packages() { # package...
+    local manquants=() paquet
+    for paquet in "$@"; do
+        present "$paquet" || manquants+=("$paquet")
+    done
+    ((${#manquants[@]} == 0)) && return 0
+    for paquet in "${manquants[@]}"; do
+        echo "facture: the Debian package $paquet is missing (apt-get install $paquet)" >&2
+    done
+    if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
+        echo "facture: install them with: apt-get install ${manquants[*]}" >&2
+        exit 1
+    fi
+    echo "facture: installing ${manquants[*]}" >&2
+    apt-get update -qq >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        "${manquants[@]}" >/dev/null || {
+        echo "facture: apt-get install ${manquants[*]} failed" >&2
+        exit 1
+    }
+}
+
+# What building and starting the program needs.
+FACTURE_PAQUETS_PROGRAMME=(cmake g++)
+# What the test command needs besides.
+FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
+    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db)
+
+# A single command or file, for the scripts that need one tool.
 require_command() { # command package
     command -v "$1" >/dev/null 2>&1 && return 0
     echo "facture: '$1' is missing: install the Debian package $2 (apt-get install $2)" >&2
     exit 1
 }
 
-require_file() { # file package
-    [ -e "$1" ] && return 0
-    echo "facture: $1 is missing: install the Debian package $2 (apt-get install $2)" >&2
-    exit 1
-}
-
 require_build_tools() {
-    require_command cmake cmake
-    require_command g++ g++
+    require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"
 }
