@@ -2,10 +2,16 @@
  * facture leaves after the scripted dialogue of bench/dialogue.txt. It reads
  * nothing and computes nothing; it writes the console bytes of that run and
  * creates the invoice file as facture does (exclusively, mode "wx", in the
- * working directory) with the same content. Whatever facture costs above
- * this is the cost of reading, checking and pricing, and of what it links
- * and initialises. bench/run checks that both leave the very same bytes. */
+ * working directory) with the same content, made durable as facture makes
+ * it: the file synced before its close, the directory after. Whatever
+ * facture costs above this is the cost of reading, checking and pricing,
+ * and of what it links and initialises. bench/run checks that both leave
+ * the very same bytes. Built with FLOOR_NO_SYNC, it leaves the two syncs
+ * out, so that bench/run can weigh them. */
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 /* The texts, laid out as they are written; kept out of the formatter so
  * that each literal stays one piece of the output. */
@@ -87,6 +93,28 @@ static int put(const char *text, size_t length, FILE *stream) {
     return fwrite(text, 1, length, stream) == length;
 }
 
+#ifndef FLOOR_NO_SYNC
+/* A file system that cannot sync a directory answers EINVAL, which
+ * facture accepts too. */
+static int sync_directory(void) {
+    int directory = open(".", O_RDONLY | O_DIRECTORY);
+    if (directory < 0) {
+        return 0;
+    }
+    int synced = fsync(directory) == 0 || errno == EINVAL;
+    return close(directory) == 0 && synced;
+}
+#endif
+
+static int close_invoice(FILE *invoice) {
+#ifdef FLOOR_NO_SYNC
+    return fclose(invoice) == 0;
+#else
+    int synced = fflush(invoice) == 0 && fsync(fileno(invoice)) == 0;
+    return fclose(invoice) == 0 && synced && sync_directory();
+#endif
+}
+
 int main(void) {
     if (!put(console_before, sizeof console_before - 1, stdout) || fflush(stdout) != 0) {
         return 255;
@@ -97,7 +125,7 @@ int main(void) {
     }
     int written = put(console_after, sizeof console_after - 1, stdout) &&
                   put(file_text, sizeof file_text - 1, invoice);
-    if (fclose(invoice) != 0 || fflush(stdout) != 0 || !written) {
+    if (!close_invoice(invoice) || fflush(stdout) != 0 || !written) {
         return 255;
     }
     return 0;
