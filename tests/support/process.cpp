@@ -1,9 +1,6 @@
-// Real child processes for end-to-end tests: preparation of the working
-// directory, the fork/exec dance, capture of the output pipes under a time
-// limit, and the inventory of what a run left behind.
+// Real child processes for end-to-end tests: the fork/exec dance and the
+// capture of the output pipes under a time limit.
 #include "support/process.hpp"
-
-#include "support/bytes.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,32 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <linux/close_range.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
 
-namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
 
 namespace {
 
 [[noreturn]] void echouer(const std::string &quoi) {
     throw std::runtime_error(quoi + ": " + std::strerror(errno));
-}
-
-std::string dossierTemporaireSysteme() {
-    const char *tmpdir = std::getenv("TMPDIR");
-    return (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
 }
 
 void ecrireTout(int fd, const std::string &octets, const std::string &quoi) {
@@ -51,89 +39,6 @@ void ecrireTout(int fd, const std::string &octets, const std::string &quoi) {
         }
         fait += static_cast<size_t>(n);
     }
-}
-
-void creerEntree(const std::string &dossier, const Entree &entree) {
-    const std::string chemin = dossier + "/" + entree.nom;
-    switch (entree.genre) {
-    case GenreEntree::Fichier: {
-        Descripteur fd(open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-        if (fd.fd() < 0) {
-            echouer("create " + chemin);
-        }
-        ecrireTout(fd.fd(), entree.contenu, "write " + chemin);
-        return;
-    }
-    case GenreEntree::Dossier:
-        if (mkdir(chemin.c_str(), 0755) != 0) {
-            echouer("mkdir " + chemin);
-        }
-        return;
-    case GenreEntree::Fifo:
-        if (mkfifo(chemin.c_str(), 0644) != 0) {
-            echouer("mkfifo " + chemin);
-        }
-        return;
-    case GenreEntree::Lien:
-        if (symlink(entree.contenu.c_str(), chemin.c_str()) != 0) {
-            echouer("symlink " + chemin);
-        }
-        return;
-    case GenreEntree::Autre:
-        break;
-    }
-    throw std::runtime_error("cannot prepare an entry of unknown kind: " + chemin);
-}
-
-std::string lireFichier(const fs::path &chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
-        throw std::runtime_error("cannot read " + chemin.string());
-    }
-    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-}
-
-Entree decrireTrouvee(const fs::directory_entry &trouvee, const std::string &nom) {
-    const fs::file_status etat = trouvee.symlink_status();
-    switch (etat.type()) {
-    case fs::file_type::regular:
-        return {nom, GenreEntree::Fichier, lireFichier(trouvee.path())};
-    case fs::file_type::directory:
-        return {nom, GenreEntree::Dossier, ""};
-    case fs::file_type::fifo:
-        return {nom, GenreEntree::Fifo, ""};
-    case fs::file_type::symlink:
-        return {nom, GenreEntree::Lien, fs::read_symlink(trouvee.path()).string()};
-    default:
-        return {nom, GenreEntree::Autre, ""};
-    }
-}
-
-void inventorierSous(const fs::path &dossier, const std::string &prefixe,
-                     std::vector<Entree> &trouvees) {
-    for (const fs::directory_entry &trouvee : fs::directory_iterator(dossier)) {
-        const std::string nom = prefixe + trouvee.path().filename().string();
-        trouvees.push_back(decrireTrouvee(trouvee, nom));
-        if (trouvees.back().genre == GenreEntree::Dossier) {
-            inventorierSous(trouvee.path(), nom + "/", trouvees);
-        }
-    }
-}
-
-char lettreGenre(GenreEntree genre) {
-    switch (genre) {
-    case GenreEntree::Fichier:
-        return 'f';
-    case GenreEntree::Dossier:
-        return 'd';
-    case GenreEntree::Fifo:
-        return 'p';
-    case GenreEntree::Lien:
-        return 'l';
-    case GenreEntree::Autre:
-        break;
-    }
-    return '?';
 }
 
 // ---- The child's side: only system calls on data prepared before fork ----
@@ -448,86 +353,6 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
 
 } // namespace
 
-// ---- Entries ------------------------------------------------------------
-
-Entree fichier(std::string nom, std::string contenu) {
-    return {std::move(nom), GenreEntree::Fichier, std::move(contenu)};
-}
-
-Entree dossier(std::string nom) {
-    return {std::move(nom), GenreEntree::Dossier, ""};
-}
-
-Entree fifo(std::string nom) {
-    return {std::move(nom), GenreEntree::Fifo, ""};
-}
-
-Entree lien(std::string nom, std::string cible) {
-    return {std::move(nom), GenreEntree::Lien, std::move(cible)};
-}
-
-std::vector<Entree> inventorier(const std::string &dossier) {
-    std::vector<Entree> trouvees;
-    inventorierSous(dossier, "", trouvees);
-    std::sort(trouvees.begin(), trouvees.end(),
-              [](const Entree &a, const Entree &b) { return a.nom < b.nom; });
-    return trouvees;
-}
-
-std::string decrire(std::vector<Entree> entrees) {
-    std::sort(entrees.begin(), entrees.end(),
-              [](const Entree &a, const Entree &b) { return a.nom < b.nom; });
-    std::string texte;
-    for (const Entree &entree : entrees) {
-        texte += lettreGenre(entree.genre);
-        texte += ' ';
-        texte += echapper(entree.nom);
-        if (entree.genre == GenreEntree::Fichier || entree.genre == GenreEntree::Lien) {
-            texte += ' ';
-            texte += echapper(entree.contenu);
-        }
-        texte += '\n';
-    }
-    return texte;
-}
-
-// ---- Temporary directories ----------------------------------------------
-
-DossierTemporaire::DossierTemporaire() {
-    std::string modele = dossierTemporaireSysteme() + "/facture-essai-XXXXXX";
-    if (mkdtemp(modele.data()) == nullptr) {
-        echouer("mkdtemp " + modele);
-    }
-    chemin_ = modele;
-}
-
-DossierTemporaire::~DossierTemporaire() {
-    if (!chemin_.empty()) {
-        supprimerArborescence(chemin_);
-    }
-}
-
-DossierTemporaire::DossierTemporaire(DossierTemporaire &&autre) noexcept
-    : chemin_(std::move(autre.chemin_)) {
-    autre.chemin_.clear();
-}
-
-DossierTemporaire &DossierTemporaire::operator=(DossierTemporaire &&autre) noexcept {
-    if (this != &autre) {
-        if (!chemin_.empty()) {
-            supprimerArborescence(chemin_);
-        }
-        chemin_ = std::move(autre.chemin_);
-        autre.chemin_.clear();
-    }
-    return *this;
-}
-
-void supprimerArborescence(const std::string &chemin) {
-    std::error_code ignoree;
-    fs::remove_all(chemin, ignoree);
-}
-
 // ---- Runs ---------------------------------------------------------------
 
 std::string resume(const Issue &issue) {
@@ -556,12 +381,6 @@ Course executerEnsemble(const Lancement &lancement, const std::vector<std::strin
 }
 
 // ---- Building blocks ----------------------------------------------------
-
-void preparerDossier(const std::string &dossier, const std::vector<Entree> &preparation) {
-    for (const Entree &entree : preparation) {
-        creerEntree(dossier, entree);
-    }
-}
 
 Descripteur::~Descripteur() {
     fermer();
@@ -653,15 +472,13 @@ void tuerGroupe(pid_t pid) {
 }
 
 Descripteur fichierAnonyme(const std::string &octets) {
-    std::string modele = dossierTemporaireSysteme() + "/facture-entree-XXXXXX";
-    Descripteur fd(mkostemp(modele.data(), O_CLOEXEC));
+    Descripteur fd(memfd_create("facture-entree", MFD_CLOEXEC));
     if (fd.fd() < 0) {
-        echouer("mkostemp " + modele);
+        echouer("memfd_create");
     }
-    unlink(modele.c_str());
-    ecrireTout(fd.fd(), octets, "write " + modele);
+    ecrireTout(fd.fd(), octets, "write standard input");
     if (lseek(fd.fd(), 0, SEEK_SET) != 0) {
-        echouer("lseek " + modele);
+        echouer("lseek standard input");
     }
     return fd;
 }

@@ -6,8 +6,8 @@
 // - the child starts in a fresh, private working directory (mkdtemp under
 //   $TMPDIR or /tmp), prepared beforehand with the requested entries; the
 //   directory outlives the run until its DossierTemporaire is destroyed;
-// - standard input is a temporary regular file holding the given bytes
-//   (already unlinked), so the child can never block on it and sees end of
+// - standard input is an anonymous regular file holding the given bytes,
+//   so the child can never block on it and sees end of
 //   input after the last byte;
 // - standard output and standard error are pipes drained by the harness
 //   while the child runs: their bytes are captured exactly, and a file size
@@ -22,6 +22,8 @@
 // program that cannot be executed) throw std::runtime_error.
 #pragma once
 
+#include "support/directory.hpp"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -29,58 +31,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// ---- Entries of a working directory -------------------------------------
-
-enum class GenreEntree { Fichier, Dossier, Fifo, Lien, Autre };
-
-// One entry of a working directory, as prepared or as found after a run.
-// nom is relative to the working directory and may name a subdirectory's
-// entry ("d/f"); contenu is a file's bytes or a link's target, else empty.
-struct Entree {
-    std::string nom{};
-    GenreEntree genre = GenreEntree::Fichier;
-    std::string contenu{};
-
-    bool operator==(const Entree &) const = default;
-};
-
-Entree fichier(std::string nom, std::string contenu);
-Entree dossier(std::string nom);
-Entree fifo(std::string nom);
-Entree lien(std::string nom, std::string cible); // the target need not exist
-
-// Every entry under dossier, recursively, sorted by name; links are not
-// followed and FIFOs are not opened. Throws if dossier cannot be read.
-std::vector<Entree> inventorier(const std::string &dossier);
-
-// One line per entry, sorted by name, contents escaped: compare two of them
-// with EXPECT_EQ to see exactly which entry differs.
-std::string decrire(std::vector<Entree> entrees);
-
-// ---- Temporary directories ----------------------------------------------
-
-// Owns a temporary directory tree and removes it on destruction (links are
-// removed, never followed). Move-only.
-class DossierTemporaire {
-  public:
-    DossierTemporaire(); // creates a fresh empty directory
-    ~DossierTemporaire();
-    DossierTemporaire(DossierTemporaire &&autre) noexcept;
-    DossierTemporaire &operator=(DossierTemporaire &&autre) noexcept;
-    DossierTemporaire(const DossierTemporaire &) = delete;
-    DossierTemporaire &operator=(const DossierTemporaire &) = delete;
-
-    const std::string &chemin() const {
-        return chemin_;
-    }
-
-  private:
-    std::string chemin_;
-};
-
-// Removes a directory tree without following links; a missing tree is fine.
-void supprimerArborescence(const std::string &chemin);
 
 // ---- Runs ---------------------------------------------------------------
 
@@ -133,9 +83,6 @@ struct Course {
 Course executerEnsemble(const Lancement &lancement, const std::vector<std::string> &entrees);
 
 // ---- Building blocks shared with the terminal driver --------------------
-
-// Creates the entries of the preparation inside dossier. Throws on failure.
-void preparerDossier(const std::string &dossier, const std::vector<Entree> &preparation);
 
 // A descriptor closed on destruction. Move-only.
 class Descripteur {
@@ -191,7 +138,7 @@ void tuerEnfant(pid_t pid);
 // Kills what is left of the process group of a child already reaped.
 void tuerGroupe(pid_t pid);
 
-// A temporary regular file, already unlinked, holding octets, positioned at 0.
+// An anonymous regular file in memory holding octets, positioned at 0.
 Descripteur fichierAnonyme(const std::string &octets);
 
 // Reads what is available on a non-blocking descriptor into destination.

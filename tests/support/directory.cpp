@@ -1,0 +1,219 @@
+#include "support/directory.hpp"
+
+#include "support/bytes.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void echouer(const std::string &quoi) {
+    throw std::runtime_error(quoi + ": " + std::strerror(errno));
+}
+
+std::string racineTemporaire() {
+    const char *tmpdir = std::getenv("TMPDIR");
+    return (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+}
+
+void creerFichier(const std::string &chemin, const std::string &contenu) {
+    FILE *flux = std::fopen(chemin.c_str(), "wbx");
+    if (flux == nullptr) {
+        echouer("create " + chemin);
+    }
+    const bool ecrit = std::fwrite(contenu.data(), 1, contenu.size(), flux) == contenu.size();
+    if (std::fclose(flux) != 0 || !ecrit) {
+        echouer("write " + chemin);
+    }
+}
+
+void creerEntree(const std::string &dossier, const Entree &entree) {
+    const std::string chemin = dossier + "/" + entree.nom;
+    switch (entree.genre) {
+    case GenreEntree::Fichier:
+        creerFichier(chemin, entree.contenu);
+        return;
+    case GenreEntree::Dossier:
+        if (mkdir(chemin.c_str(), 0755) != 0) {
+            echouer("mkdir " + chemin);
+        }
+        return;
+    case GenreEntree::Fifo:
+        if (mkfifo(chemin.c_str(), 0644) != 0) {
+            echouer("mkfifo " + chemin);
+        }
+        return;
+    case GenreEntree::Lien:
+        if (symlink(entree.contenu.c_str(), chemin.c_str()) != 0) {
+            echouer("symlink " + chemin);
+        }
+        return;
+    case GenreEntree::Autre:
+        break;
+    }
+    throw std::runtime_error("cannot prepare an entry of unknown kind: " + chemin);
+}
+
+std::string lireFichier(const fs::path &chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    if (!flux) {
+        throw std::runtime_error("cannot read " + chemin.string());
+    }
+    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+}
+
+Entree decrireTrouvee(const fs::directory_entry &trouvee, const std::string &nom) {
+    switch (trouvee.symlink_status().type()) {
+    case fs::file_type::regular:
+        return fichier(nom, lireFichier(trouvee.path()));
+    case fs::file_type::directory:
+        return dossier(nom);
+    case fs::file_type::fifo:
+        return fifo(nom);
+    case fs::file_type::symlink:
+        return lien(nom, fs::read_symlink(trouvee.path()).string());
+    default:
+        return {nom, GenreEntree::Autre, ""};
+    }
+}
+
+void inventorierSous(const fs::path &dossier, const std::string &prefixe,
+                     std::vector<Entree> &trouvees) {
+    for (const fs::directory_entry &trouvee : fs::directory_iterator(dossier)) {
+        const std::string nom = prefixe + trouvee.path().filename().string();
+        trouvees.push_back(decrireTrouvee(trouvee, nom));
+        if (trouvees.back().genre == GenreEntree::Dossier) {
+            inventorierSous(trouvee.path(), nom + "/", trouvees);
+        }
+    }
+}
+
+void trierParNom(std::vector<Entree> &entrees) {
+    std::sort(entrees.begin(), entrees.end(),
+              [](const Entree &a, const Entree &b) { return a.nom < b.nom; });
+}
+
+char lettreGenre(GenreEntree genre) {
+    switch (genre) {
+    case GenreEntree::Fichier:
+        return 'f';
+    case GenreEntree::Dossier:
+        return 'd';
+    case GenreEntree::Fifo:
+        return 'p';
+    case GenreEntree::Lien:
+        return 'l';
+    case GenreEntree::Autre:
+        break;
+    }
+    return '?';
+}
+
+void supprimerArborescence(const std::string &chemin) {
+    std::error_code ignoree; // a tree already gone is fine
+    fs::remove_all(chemin, ignoree);
+}
+
+} // namespace
+
+// ---- Entries ------------------------------------------------------------
+
+Entree fichier(std::string nom, std::string contenu) {
+    return {std::move(nom), GenreEntree::Fichier, std::move(contenu)};
+}
+
+Entree dossier(std::string nom) {
+    return {std::move(nom), GenreEntree::Dossier, ""};
+}
+
+Entree fifo(std::string nom) {
+    return {std::move(nom), GenreEntree::Fifo, ""};
+}
+
+Entree lien(std::string nom, std::string cible) {
+    return {std::move(nom), GenreEntree::Lien, std::move(cible)};
+}
+
+void preparerDossier(const std::string &dossier, const std::vector<Entree> &entrees) {
+    for (const Entree &entree : entrees) {
+        creerEntree(dossier, entree);
+    }
+}
+
+std::vector<Entree> inventorier(const std::string &dossier) {
+    std::vector<Entree> trouvees;
+    inventorierSous(dossier, "", trouvees);
+    trierParNom(trouvees);
+    return trouvees;
+}
+
+std::string decrire(std::vector<Entree> entrees) {
+    trierParNom(entrees);
+    std::string texte;
+    for (const Entree &entree : entrees) {
+        texte += lettreGenre(entree.genre);
+        texte += ' ';
+        texte += echapper(entree.nom);
+        if (entree.genre == GenreEntree::Fichier || entree.genre == GenreEntree::Lien) {
+            texte += ' ';
+            texte += echapper(entree.contenu);
+        }
+        texte += '\n';
+    }
+    return texte;
+}
+
+// ---- Temporary directories ----------------------------------------------
+
+DossierTemporaire::DossierTemporaire() {
+    std::string modele = racineTemporaire() + "/facture-essai-XXXXXX";
+    if (mkdtemp(modele.data()) == nullptr) {
+        echouer("mkdtemp " + modele);
+    }
+    chemin_ = modele;
+}
+
+DossierTemporaire::~DossierTemporaire() {
+    if (!chemin_.empty()) {
+        supprimerArborescence(chemin_);
+    }
+}
+
+DossierTemporaire::DossierTemporaire(DossierTemporaire &&autre) noexcept
+    : chemin_(std::move(autre.chemin_)) {
+    autre.chemin_.clear();
+}
+
+DossierTemporaire &DossierTemporaire::operator=(DossierTemporaire &&autre) noexcept {
+    if (this != &autre) {
+        if (!chemin_.empty()) {
+            supprimerArborescence(chemin_);
+        }
+        chemin_ = std::move(autre.chemin_);
+        autre.chemin_.clear();
+    }
+    return *this;
+}
+
+DossierCourant::DossierCourant() : ancien_(fs::current_path().string()) {
+    if (chdir(dossier_.chemin().c_str()) != 0) {
+        echouer("chdir " + dossier_.chemin());
+    }
+}
+
+DossierCourant::~DossierCourant() {
+    if (chdir(ancien_.c_str()) != 0) {
+        std::perror(ancien_.c_str()); // a destructor cannot throw; the tests after it will fail
+    }
+}

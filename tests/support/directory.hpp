@@ -1,0 +1,83 @@
+// Temporary directories for the tests, and one vocabulary for
+// the entries of a directory: what a test prepares before a run and what
+// it finds afterwards are the same records, compared as text.
+//
+// Temporary directories are made under $TMPDIR, else /tmp. Failures (a
+// directory that cannot be made, an entry that cannot be created or read)
+// throw std::runtime_error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// ---- Entries of a directory ---------------------------------------------
+
+enum class GenreEntree { Fichier, Dossier, Fifo, Lien, Autre };
+
+// One entry of a directory, as prepared or as found. nom is relative to the
+// directory and may name a subdirectory's entry ("d/f"); contenu is a
+// file's bytes or a link's target, else empty.
+struct Entree {
+    std::string nom{};
+    GenreEntree genre = GenreEntree::Fichier;
+    std::string contenu{};
+
+    bool operator==(const Entree &) const = default;
+};
+
+Entree fichier(std::string nom, std::string contenu);
+Entree dossier(std::string nom);
+Entree fifo(std::string nom);
+Entree lien(std::string nom, std::string cible); // the target need not exist
+
+// Creates the entries inside dossier, in order (a subdirectory before what
+// it holds).
+void preparerDossier(const std::string &dossier, const std::vector<Entree> &entrees);
+
+// Every entry under dossier, recursively, sorted by name; links are not
+// followed and FIFOs are not opened.
+std::vector<Entree> inventorier(const std::string &dossier);
+
+// One line per entry, sorted by name, contents escaped: compare two of them
+// with EXPECT_EQ to see exactly which entry differs.
+std::string decrire(std::vector<Entree> entrees);
+
+// ---- Temporary directories ----------------------------------------------
+
+// Owns a fresh, empty temporary directory and removes its tree on
+// destruction (links are removed, never followed). Move-only.
+class DossierTemporaire {
+  public:
+    DossierTemporaire();
+    ~DossierTemporaire();
+    DossierTemporaire(DossierTemporaire &&autre) noexcept;
+    DossierTemporaire &operator=(DossierTemporaire &&autre) noexcept;
+    DossierTemporaire(const DossierTemporaire &) = delete;
+    DossierTemporaire &operator=(const DossierTemporaire &) = delete;
+
+    const std::string &chemin() const {
+        return chemin_;
+    }
+
+  private:
+    std::string chemin_;
+};
+
+// A fresh temporary directory that is the working directory of the whole
+// process while this lives; the earlier working directory comes back on
+// destruction, then the directory is removed. For in-process runs.
+class DossierCourant {
+  public:
+    DossierCourant();
+    ~DossierCourant();
+    DossierCourant(const DossierCourant &) = delete;
+    DossierCourant &operator=(const DossierCourant &) = delete;
+
+    const std::string &chemin() const {
+        return dossier_.chemin();
+    }
+
+  private:
+    DossierTemporaire dossier_;
+    std::string ancien_;
+};
