@@ -14,7 +14,7 @@
 // the fuzz target are built by different CMake lists.
 #pragma once
 
-#include "core/records.hpp"
+#include "core/flow.hpp"
 #include "support/system_test.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_capture.hpp"
+#include "support/console_test.hpp"
 #include "support/records_test.hpp"
 
 #include <gtest/gtest.h>
@@ -44,8 +44,11 @@ TEST(BlocClient, ConsoleEtFluxIdentiques) {
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.titre);
-        EXPECT_OCTETS(c.attendu, ecrireDansFlux([&](FILE *f) { sauvegarderClient(&c.client, f); }));
-        EXPECT_OCTETS(c.attendu, capturer([&] { afficherClient(&c.client); }).sortie);
+        EXPECT_OCTETS(c.attendu,
+                      ecrit([&](Console *console) { afficherClient(console, &c.client); }));
+        EXPECT_OCTETS(c.attendu, ecrit([&](Console *console) {
+                          sauvegarderClient(&c.client, console->sortie);
+                      }));
     }
 }
 

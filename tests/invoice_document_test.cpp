@@ -3,7 +3,8 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_capture.hpp"
+#include "support/console_test.hpp"
+#include "support/dialogue.hpp"
 #include "support/records_test.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+using dialogue::BLANCS_CONSOLE;
+using dialogue::BLANCS_FICHIER;
 
 // The client of the worked example.
 const Client MARTIN =
@@ -33,22 +37,17 @@ Article article(const char *nom, float prix, int32_t quantite) {
 // The document down to the table head, for client Martin, with `blancs`
 // blanks after the first two table lines.
 std::string tete(const std::string &date, int blancs) {
-    const std::string fin(blancs, ' ');
     return "Ombrelune\n"
            "Chemin des Saules 9, 6990 Brumeval\n"
            "\n"
            "Facture a payer\n"
            "Date de facturation :" +
-           date +
-           "\n"
-           " Info client :Client : Martin\n"
-           "rue : Rue Hautenumero : 12localité : Monscode postal : 7000numéro de tél. : 04 123 "
-           "456adresse email : martin\n" +
-           REGLE + fin +
-           "\n"
-           "|         Designation              |     prixHTVA    |   Quantite   |   10%   |   "
-           "prixTVAC    |" +
-           fin + "\n" + REGLE;
+           date + "\n Info client :" + dialogue::BLOC + dialogue::teteTableau(blancs);
+}
+
+// The document as written to the invoice file.
+std::string enFichier(const Date *date, const Facture *facture) {
+    return ecrit([&](Console *console) { sauvergarderFacture(console->sortie, date, facture); });
 }
 
 TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
@@ -63,10 +62,9 @@ TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
         "\n" +
         REGLE + "\nPrix totale :279.510010";
 
-    EXPECT_OCTETS(tete("05/03/2015", 16) + corps,
-                  ecrireDansFlux([&](FILE *f) { sauvergarderFacture(f, &date, &facture); }));
-    EXPECT_OCTETS(tete("05/03/2015", 10) + corps,
-                  capturer([&] { afficherFacture(&date, &facture); }).sortie);
+    EXPECT_OCTETS(tete("05/03/2015", BLANCS_FICHIER) + corps, enFichier(&date, &facture));
+    EXPECT_OCTETS(tete("05/03/2015", BLANCS_CONSOLE) + corps,
+                  ecrit([&](Console *console) { afficherFacture(console, &date, &facture); }));
 }
 
 struct CasPrix {
@@ -165,9 +163,8 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
         std::vector<Article> articles = c.articles;
         const Facture facture = {MARTIN, {articles.data(), static_cast<uint32_t>(articles.size())}};
         const std::string attendu =
-            tete("05/03/2015", 16) + c.lignes + "\n" + REGLE + "\n" + c.total;
-        EXPECT_OCTETS(attendu,
-                      ecrireDansFlux([&](FILE *f) { sauvergarderFacture(f, &date, &facture); }));
+            tete("05/03/2015", BLANCS_FICHIER) + c.lignes + "\n" + REGLE + "\n" + c.total;
+        EXPECT_OCTETS(attendu, enFichier(&date, &facture));
     }
 }
 
@@ -181,12 +178,11 @@ TEST(DocumentFacture, DateSurDeuxChiffresAuMoins) {
     for (const auto &c : cas) {
         SCOPED_TRACE(c.texte);
         const std::string attendu =
-            tete(c.texte, 16) +
+            tete(c.texte, BLANCS_FICHIER) +
             "\n|                            Cahier|       10.00 Eur |             1|         |    "
             "   12.10   |\n" +
             REGLE + "\nPrix totale :12.100000";
-        EXPECT_OCTETS(attendu,
-                      ecrireDansFlux([&](FILE *f) { sauvergarderFacture(f, &c.date, &facture); }));
+        EXPECT_OCTETS(attendu, enFichier(&c.date, &facture));
     }
 }
 

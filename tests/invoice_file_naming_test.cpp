@@ -4,7 +4,7 @@
 #include "invoicefile/invoicefile.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_capture.hpp"
+#include "support/console_test.hpp"
 #include "support/system_test.hpp"
 
 #include <gtest/gtest.h>
@@ -166,10 +166,10 @@ TEST(FichierFacture, NomEtCreation) {
             attendues.insert(p.nom);
         }
         FILE *fichier = nullptr;
-        const Capture capture = capturer([&] { fichier = creerFichier(&c.date, c.client); });
+        const Passage capture = passer(
+            "", [&](Console *console) { fichier = creerFichier(console, &c.date, c.client); });
 
         EXPECT_FALSE(capture.termine);
-        EXPECT_OCTETS("", capture.erreurs);
         if (c.attendu == nullptr) {
             EXPECT_EQ(nullptr, fichier);
             EXPECT_OCTETS("", capture.sortie);
@@ -197,7 +197,8 @@ TEST(FichierFacture, CourseAvecUnAutrePassage) {
     const Date d = {5, 3, 2015};
     injectionEssai.nomPrisEnCourse = "Martin20150305_1";
     FILE *fichier = nullptr;
-    const Capture capture = capturer([&] { fichier = creerFichier(&d, "Martin"); });
+    const Passage capture =
+        passer("", [&](Console *console) { fichier = creerFichier(console, &d, "Martin"); });
     injectionEssai.nomPrisEnCourse = nullptr;
 
     EXPECT_FALSE(capture.termine);
@@ -219,13 +220,13 @@ TEST(FichierFacture, CreationImpossibleMontreLeNomEssaye) {
     fs::remove(repertoire.chemin);
     const Date d = {5, 3, 2015};
     FILE *fichier = nullptr;
-    const Capture capture = capturer([&] { fichier = creerFichier(&d, "Martin"); });
+    const Passage capture =
+        passer("", [&](Console *console) { fichier = creerFichier(console, &d, "Martin"); });
 
     EXPECT_TRUE(capture.termine);
     EXPECT_EQ(-1, capture.statut);
     EXPECT_EQ(nullptr, fichier);
     EXPECT_OCTETS("Martin20150305_1\nErreur lors de l'ouverture du fichier", capture.sortie);
-    EXPECT_OCTETS("", capture.erreurs);
     sortirRepertoire(&repertoire);
 }
 
@@ -317,16 +318,15 @@ TEST(FichierFacture, FermetureVerifiee) {
         SCOPED_TRACE(c.titre);
         const Repertoire repertoire = entrerRepertoireNeuf();
         int descripteur = -1;
-        const Capture capture = capturer([&] {
+        const Passage capture = passer("", [&](Console *console) {
             FILE *flux = c.preparer();
             ASSERT_NE(nullptr, flux);
             descripteur = fileno(flux);
-            fermerFichier(flux);
+            fermerFichier(console, flux);
         });
         setrlimit(RLIMIT_FSIZE, &limiteInitiale);
 
         EXPECT_OCTETS(c.sortie, capture.sortie);
-        EXPECT_OCTETS("", capture.erreurs);
         EXPECT_EQ(c.echec, capture.termine);
         EXPECT_EQ(c.echec ? -1 : 0, capture.statut);
         // Closed in every case, so nothing leaks.

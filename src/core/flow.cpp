@@ -1,8 +1,9 @@
 // One invoice, from the first prompt to the saved file, in a fixed order.
 // A failure met on the way ends the run where it is met; nothing already
 // written is rolled back, so an invoice file already created stays, empty.
+#include "core/flow.hpp"
+
 #include "core/failure.hpp"
-#include "core/records.hpp"
 #include "core/system.hpp"
 #include "entry/entry.hpp"
 #include "invoicefile/invoicefile.hpp"
@@ -15,9 +16,9 @@ int facturer(Console *console, EtatFacturation *etat) {
     Facture *facture = &etat->facture;
     saisirDate(console, &etat->dateFacture);
     encoderClient(console, &facture->client);
-    afficherClient(&facture->client);
+    afficherClient(console, &facture->client);
 
-    etat->fichier = creerFichier(&etat->dateFacture, facture->client.nom);
+    etat->fichier = creerFichier(console, &etat->dateFacture, facture->client.nom);
     if (etat->fichier == nullptr) {
         echouer(console->sortie,
                 "\nErreur : les 99 noms de fichier de cette facture sont déjà pris");
@@ -32,10 +33,10 @@ int facturer(Console *console, EtatFacturation *etat) {
     }
     encoderFacture(console, articles);
 
-    afficherFacture(&etat->dateFacture, facture);
+    afficherFacture(console, &etat->dateFacture, facture);
     sauvergarderFacture(etat->fichier, &etat->dateFacture, facture);
     // The closing ends the stream even when it ends the run.
-    fermerFichier(std::exchange(etat->fichier, nullptr));
+    fermerFichier(console, std::exchange(etat->fichier, nullptr));
     free(articles->tableau);
     articles->tableau = nullptr;
     return 0;

@@ -46,22 +46,11 @@ struct Facture {
     ListeArticles articles;
 };
 
-// Everything one run owns, from the first prompt to the saved file. It is
-// a record of its own so that a caller which catches the end of a run (the
-// fuzz target) can still release what the run held.
-struct EtatFacturation {
-    Date dateFacture;
-    Facture facture;
-    FILE *fichier;
-};
-
-// The console as the entry operations see it. restePendant is set when the
+// The console of a run: every prompt, message and console text is written
+// to sortie, every answer read from entree. restePendant is set when the
 // previous read stopped inside a line and left the rest of it unread.
 struct Console {
     FILE *entree;
     FILE *sortie;
     bool restePendant;
 };
-
-// Runs one invoice; gives the status the process ends with.
-int facturer(Console *console, EtatFacturation *etat);

@@ -25,12 +25,12 @@ static bool dossierSynchronise() {
     return synchronise;
 }
 
-void fermerFichier(FILE *fichier) {
+void fermerFichier(const Console *console, FILE *fichier) {
     const bool vide = fflush(fichier) == 0;
     const bool intact = ferror(fichier) == 0;
     const bool durable = vide && intact && synchroniser(fileno(fichier)) == 0;
     const bool ferme = fclose(fichier) == 0;
     if (!durable || !ferme || !dossierSynchronise()) {
-        echouer(stdout, "\nErreur lors de l'écriture du fichier");
+        echouer(console->sortie, "\nErreur lors de l'écriture du fichier");
     }
 }

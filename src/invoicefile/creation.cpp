@@ -26,7 +26,7 @@ int fichierExistant(const char *nom) {
     return lstat(nom, &entree) == 0 ? 1 : 0;
 }
 
-FILE *creerFichier(const Date *dateFacture, const char *nom) {
+FILE *creerFichier(const Console *console, const Date *dateFacture, const char *nom) {
     char base[TAILLE_BASE];
     composerBase(dateFacture, nom, base);
     for (int numero = 1; numero <= DERNIER_NUMERO; ++numero) {
@@ -35,12 +35,12 @@ FILE *creerFichier(const Date *dateFacture, const char *nom) {
         if (fichierExistant(candidat) == 1) {
             continue;
         }
-        printf("%s\n", candidat);
+        fprintf(console->sortie, "%s\n", candidat);
         if (FILE *fichier = creerExclusif(candidat)) {
             return fichier;
         }
         if (errno != EEXIST) {
-            echouer(stdout, "Erreur lors de l'ouverture du fichier");
+            echouer(console->sortie, "Erreur lors de l'ouverture du fichier");
         }
     }
     return nullptr;

@@ -7,7 +7,7 @@
 
 // Creates the file under the first free name and writes that name to the
 // console; null when all 99 names are taken.
-FILE *creerFichier(const Date *dateFacture, const char *nom);
+FILE *creerFichier(const Console *console, const Date *dateFacture, const char *nom);
 
 // 1 when a directory entry of that name exists, 0 otherwise.
 int fichierExistant(const char *nom);
@@ -16,5 +16,5 @@ void itoaY(int32_t valeur, char texte[5]);
 void itoaDM(int32_t valeur, char texte[3]);
 
 // Flushes, checks and closes the invoice file; a lost write ends the run
-// with the writing message.
-void fermerFichier(FILE *fichier);
+// with the writing message on the console.
+void fermerFichier(const Console *console, FILE *fichier);

@@ -8,10 +8,6 @@
 #include <cstdio>
 
 namespace {
-// Room kept after the client's name for the date digits, "_" and the
-// terminator.
-constexpr size_t PLACE_SUFFIXE = 8 + 1 + 1;
-
 // Copies the client's name, slashes written as "_"; a name longer than a
 // record can hold is cut rather than overflow the buffer. Gives its length.
 size_t copierNom(const char *nom, char *base) {
@@ -29,6 +25,7 @@ void composerBase(const Date *dateFacture, const char *nom, char base[TAILLE_BAS
     char annee[5];
     char mois[3];
     char jour[3];
+    static_assert(sizeof annee + sizeof mois + sizeof jour - 3 == CHIFFRES_DATE);
     itoaY(dateFacture->annee, annee);
     itoaDM(dateFacture->mois, mois);
     itoaDM(dateFacture->jour, jour);

@@ -6,9 +6,14 @@
 
 #include <cstddef>
 
-// Room for the fixed part of any name: a client name of 33 bytes, eight
-// date digits, "_" and the terminator, with bytes to spare.
-constexpr size_t TAILLE_BASE = 62;
+// The date in a name: the year on four digits, the month and the day on
+// two.
+constexpr size_t CHIFFRES_DATE = 4 + 2 + 2;
+// After the client's name: the date digits, "_" and the terminator.
+constexpr size_t PLACE_SUFFIXE = CHIFFRES_DATE + 1 + 1;
+// Room for the fixed part of any name: the longest client name a record
+// holds, then the suffix.
+constexpr size_t TAILLE_BASE = (CAPACITE_TEXTE - 1) + PLACE_SUFFIXE;
 // Room for a whole name: the fixed part and two digits of sequence number.
 constexpr size_t TAILLE_NOM_FICHIER = TAILLE_BASE + 2;
 

@@ -15,6 +15,6 @@ void sauvegarderClient(const Client *client, FILE *flux) {
     fprintf(flux, "adresse email : %s", client->email);
 }
 
-void afficherClient(const Client *client) {
-    sauvegarderClient(client, stdout);
+void afficherClient(const Console *console, const Client *client) {
+    sauvegarderClient(client, console->sortie);
 }

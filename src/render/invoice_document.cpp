@@ -79,8 +79,8 @@ void ecrireFacture(FILE *flux, const Date *dateFacture, const Facture *facture, 
 }
 } // namespace
 
-void afficherFacture(const Date *dateFacture, const Facture *facture) {
-    ecrireFacture(stdout, dateFacture, facture, BLANCS_CONSOLE);
+void afficherFacture(const Console *console, const Date *dateFacture, const Facture *facture) {
+    ecrireFacture(console->sortie, dateFacture, facture, BLANCS_CONSOLE);
 }
 
 void sauvergarderFacture(FILE *flux, const Date *dateFacture, const Facture *facture) {

@@ -2,8 +2,6 @@
 
 #include "support/system_test.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 
 static std::string lireReste(FILE *flux) {
@@ -38,4 +36,8 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
     passage.reste = lireReste(in);
     fclose(in);
     return passage;
+}
+
+std::string ecrit(const std::function<void(Console *)> &ecrire) {
+    return passer("", ecrire).sortie;
 }

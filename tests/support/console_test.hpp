@@ -16,3 +16,6 @@ struct Passage {
 
 // Runs the operation with a console reading `entree`.
 Passage passer(const std::string &entree, const std::function<void(Console *)> &operation);
+
+// What a writer writes to the console, which holds no input.
+std::string ecrit(const std::function<void(Console *)> &ecrire);

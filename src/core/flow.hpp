@@ -1,0 +1,18 @@
+// The invoice flow: one run, from the first prompt to the saved file.
+#pragma once
+
+#include "core/records.hpp"
+
+#include <cstdio>
+
+// Everything one run owns, from the first prompt to the saved file. It is
+// a record of its own so that a caller which catches the end of a run (the
+// fuzz target) can still release what the run held.
+struct EtatFacturation {
+    Date dateFacture;
+    Facture facture;
+    FILE *fichier;
+};
+
+// Runs one invoice on the console; gives the status the process ends with.
+int facturer(Console *console, EtatFacturation *etat);
