@@ -1,12 +1,12 @@
 // The fuzz target: one whole invoice run on arbitrary input bytes, judged
-// like every other in-process run (isolated_run.hpp). An outcome that is
-// not one of the program's defined ends aborts, so the fuzzer keeps it as
-// a crash, as it keeps every sanitizer report.
+// like every other in-process run (tests/support/isolated_run.hpp). An
+// outcome that is not one of the program's defined ends aborts, so the
+// fuzzer keeps it as a crash, as it keeps every sanitizer report.
 //
 // Input: the bytes the operator types. A first byte of 1, 2 or 3, which no
 // real dialogue begins with, is taken off the input and makes that
 // allocation fail (the first article slot, then each growth of the array).
-#include "isolated_run.hpp"
+#include "support/isolated_run.hpp"
 
 #include <cstdint>
 #include <cstdio>

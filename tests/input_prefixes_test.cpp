@@ -1,15 +1,14 @@
 // End of input at every byte. For a few complete dialogues, the run on
 // every prefix of the input, cut at each byte, must end with a defined
-// outcome, judged as the fuzz target judges it (fuzz/isolated_run.hpp): a
+// outcome, judged as the fuzz target judges it (support/isolated_run.hpp): a
 // complete invoice with status 0, or one of the program's messages with
 // status -1 and the files that message leaves. What the console showed
 // before those last words must be what the complete dialogue shows up to
 // there: input that ends repeats, skips or alters no prompt. A run that
 // does not end within a few seconds fails as a hang; a sanitizer report
 // fails the suite when it is built with them.
-#include "../fuzz/isolated_run.hpp"
-
 #include "support/bytes.hpp"
+#include "support/isolated_run.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 // Byte-exact comparison for the tests: a mismatch shows both sides as
-// escaped bytes, so a missing blank or newline is visible.
+// escaped bytes, so a missing blank or newline is visible. The macro needs
+// GoogleTest where it is used; the escaping alone serves the fuzz target.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 
