@@ -5,6 +5,7 @@
 
 #include "support/bytes.hpp"
 #include "support/console_test.hpp"
+#include "support/directory.hpp"
 #include "support/system_test.hpp"
 
 #include <gtest/gtest.h>
@@ -14,104 +15,22 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// A fresh temporary directory as the working directory, for one case.
-struct Repertoire {
-    fs::path ancien;
-    fs::path chemin;
-};
-
-Repertoire entrerRepertoireNeuf() {
-    char modele[] = "/tmp/facture-nom-XXXXXX";
-    Repertoire repertoire = {fs::current_path(), mkdtemp(modele)};
-    fs::current_path(repertoire.chemin);
-    return repertoire;
-}
-
-void sortirRepertoire(const Repertoire *repertoire) {
-    fs::current_path(repertoire->ancien);
-    fs::remove_all(repertoire->chemin);
-}
-
-std::set<std::string> entrees() {
-    std::set<std::string> noms;
-    for (const fs::directory_entry &e : fs::directory_iterator(".")) {
-        noms.insert(e.path().filename().string());
-    }
-    return noms;
-}
-
-std::string contenu(const std::string &nom) {
-    std::ifstream fichier(nom, std::ios::binary);
-    std::ostringstream texte;
-    texte << fichier.rdbuf();
-    return texte.str();
-}
-
-enum class Genre { Fichier, Repertoire, Fifo, LienPendant };
-
-struct Present {
-    std::string nom;
-    Genre genre;
-};
-
-const char CIBLE_DU_LIEN[] = "cible-absente";
-
-void creerPresent(const Present *present) {
-    switch (present->genre) {
-    case Genre::Fichier:
-        std::ofstream(present->nom) << "ancienne facture " << present->nom;
-        break;
-    case Genre::Repertoire:
-        mkdir(present->nom.c_str(), 0755);
-        break;
-    case Genre::Fifo:
-        mkfifo(present->nom.c_str(), 0644);
-        break;
-    case Genre::LienPendant:
-        symlink(CIBLE_DU_LIEN, present->nom.c_str());
-        break;
-    }
-}
-
-void verifierIntact(const Present *present) {
-    struct stat etat;
-    ASSERT_EQ(0, lstat(present->nom.c_str(), &etat)) << present->nom;
-    switch (present->genre) {
-    case Genre::Fichier:
-        EXPECT_OCTETS("ancienne facture " + present->nom, contenu(present->nom));
-        break;
-    case Genre::Repertoire:
-        EXPECT_TRUE(S_ISDIR(etat.st_mode));
-        break;
-    case Genre::Fifo:
-        EXPECT_TRUE(S_ISFIFO(etat.st_mode));
-        break;
-    case Genre::LienPendant:
-        EXPECT_TRUE(S_ISLNK(etat.st_mode));
-        break;
-    }
-}
-
-std::vector<Present> fichiers(const std::string &base, std::vector<int> numeros) {
-    std::vector<Present> presents;
+// Earlier invoices, each holding a text of its own.
+std::vector<Entree> anciennes(const std::string &base, const std::vector<int> &numeros) {
+    std::vector<Entree> entrees;
     for (int n : numeros) {
-        presents.push_back({base + std::to_string(n), Genre::Fichier});
+        const std::string nom = base + std::to_string(n);
+        entrees.push_back(fichier(nom, "ancienne facture " + nom));
     }
-    return presents;
+    return entrees;
 }
 
 std::vector<int> deUnA(int dernier) {
@@ -122,11 +41,17 @@ std::vector<int> deUnA(int dernier) {
     return numeros;
 }
 
+// Creates the file in the working directory; the console receives the
+// names tried.
+Passage creer(const Date *date, const char *client, FILE **flux) {
+    return passer("", [&](Console *console) { *flux = creerFichier(console, date, client); });
+}
+
 struct CasNom {
     const char *titre;
     const char *client;
     Date date;
-    std::vector<Present> presents;
+    std::vector<Entree> presents;
     const char *attendu; // the name created; null when none can be
 };
 
@@ -135,99 +60,84 @@ TEST(FichierFacture, NomEtCreation) {
     const Date d = {5, 3, 2015};
     const std::vector<CasNom> cas = {
         {"premier nom", "Martin", d, {}, "Martin20150305_1"},
-        {"_1 et _2 pris", "Martin", d, fichiers(m, {1, 2}), "Martin20150305_3"},
-        {"un trou est comble", "Martin", d, fichiers(m, {1, 3}), "Martin20150305_2"},
+        {"_1 et _2 pris", "Martin", d, anciennes(m, {1, 2}), "Martin20150305_3"},
+        {"un trou est comble", "Martin", d, anciennes(m, {1, 3}), "Martin20150305_2"},
         {"nom vide", "", d, {}, "20150305_1"},
         {"blanc garde", "Jean Martin", d, {}, "Jean Martin20150305_1"},
         {"barres obliques", "../Dupont/Fils", d, {}, ".._Dupont_Fils20150305_1"},
         {"nom de 32 octets au dernier numero", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", d,
-         fichiers("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_", deUnA(98)),
+         anciennes("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_", deUnA(98)),
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_99"},
         {"mois, jour et annee completes de zeros", "Martin", {7, 3, 7}, {}, "Martin00070307_1"},
         {"annee de cinq chiffres", "Martin", {5, 3, 20150}, {}, "Martin99990305_1"},
         {"annee negative", "Martin", {5, 3, -2015}, {}, "Martin00000305_1"},
-        {"repertoire pris", "Martin", d, {{m + "1", Genre::Repertoire}}, "Martin20150305_2"},
-        {"FIFO prise, jamais ouverte", "Martin", d, {{m + "1", Genre::Fifo}}, "Martin20150305_2"},
+        {"repertoire pris", "Martin", d, {dossier(m + "1")}, "Martin20150305_2"},
+        {"FIFO prise, jamais ouverte", "Martin", d, {fifo(m + "1")}, "Martin20150305_2"},
         {"lien pendant pris, jamais suivi",
          "Martin",
          d,
-         {{m + "1", Genre::LienPendant}},
+         {lien(m + "1", "cible-absente")},
          "Martin20150305_2"},
-        {"les 99 noms pris", "Martin", d, fichiers(m, deUnA(99)), nullptr},
+        {"les 99 noms pris", "Martin", d, anciennes(m, deUnA(99)), nullptr},
     };
     // A FIFO opened for reading would block the run: end the test instead.
     alarm(60);
     for (const CasNom &c : cas) {
         SCOPED_TRACE(c.titre);
-        const Repertoire repertoire = entrerRepertoireNeuf();
-        std::set<std::string> attendues;
-        for (const Present &p : c.presents) {
-            creerPresent(&p);
-            attendues.insert(p.nom);
-        }
-        FILE *fichier = nullptr;
-        const Passage capture = passer(
-            "", [&](Console *console) { fichier = creerFichier(console, &c.date, c.client); });
+        const DossierCourant ici;
+        preparerDossier(".", c.presents);
+        FILE *flux = nullptr;
+        const Passage passage = creer(&c.date, c.client, &flux);
 
-        EXPECT_FALSE(capture.termine);
+        EXPECT_FALSE(passage.termine);
+        std::vector<Entree> attendues = c.presents;
         if (c.attendu == nullptr) {
-            EXPECT_EQ(nullptr, fichier);
-            EXPECT_OCTETS("", capture.sortie);
+            EXPECT_EQ(nullptr, flux);
+            EXPECT_OCTETS("", passage.sortie);
         } else {
-            EXPECT_NE(nullptr, fichier);
-            EXPECT_OCTETS(std::string(c.attendu) + "\n", capture.sortie);
-            if (fichier != nullptr) {
-                fclose(fichier);
+            EXPECT_NE(nullptr, flux);
+            EXPECT_OCTETS(std::string(c.attendu) + "\n", passage.sortie);
+            if (flux != nullptr) {
+                fclose(flux);
             }
-            attendues.insert(c.attendu);
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.attendu)));
-            EXPECT_OCTETS("", contenu(c.attendu));
+            attendues.push_back(fichier(c.attendu, ""));
         }
-        EXPECT_EQ(attendues, entrees());
-        for (const Present &p : c.presents) {
-            verifierIntact(&p);
-        }
-        sortirRepertoire(&repertoire);
+        // The new file, empty, and every earlier entry as it was.
+        EXPECT_EQ(decrire(attendues), decrire(inventorier(".")));
     }
     alarm(0);
 }
 
 TEST(FichierFacture, CourseAvecUnAutrePassage) {
-    const Repertoire repertoire = entrerRepertoireNeuf();
+    const DossierCourant ici;
     const Date d = {5, 3, 2015};
     injectionEssai.nomPrisEnCourse = "Martin20150305_1";
-    FILE *fichier = nullptr;
-    const Passage capture =
-        passer("", [&](Console *console) { fichier = creerFichier(console, &d, "Martin"); });
+    FILE *flux = nullptr;
+    const Passage passage = creer(&d, "Martin", &flux);
     injectionEssai.nomPrisEnCourse = nullptr;
 
-    EXPECT_FALSE(capture.termine);
-    EXPECT_OCTETS("Martin20150305_1\nMartin20150305_2\n", capture.sortie);
-    EXPECT_NE(nullptr, fichier);
-    if (fichier != nullptr) {
-        fputs("facture de ce passage", fichier);
-        fclose(fichier);
-    }
-    EXPECT_OCTETS("facture d'un autre passage\n", contenu("Martin20150305_1"));
-    EXPECT_OCTETS("facture de ce passage", contenu("Martin20150305_2"));
-    EXPECT_EQ((std::set<std::string>{"Martin20150305_1", "Martin20150305_2"}), entrees());
-    sortirRepertoire(&repertoire);
+    EXPECT_FALSE(passage.termine);
+    EXPECT_OCTETS("Martin20150305_1\nMartin20150305_2\n", passage.sortie);
+    ASSERT_NE(nullptr, flux);
+    fputs("facture de ce passage", flux);
+    fclose(flux);
+    EXPECT_EQ(decrire({fichier("Martin20150305_1", "facture d'un autre passage\n"),
+                       fichier("Martin20150305_2", "facture de ce passage")}),
+              decrire(inventorier(".")));
 }
 
 TEST(FichierFacture, CreationImpossibleMontreLeNomEssaye) {
-    const Repertoire repertoire = entrerRepertoireNeuf();
+    const DossierCourant ici;
     // The working directory vanishes: nothing can be created in it, even by root.
-    fs::remove(repertoire.chemin);
+    std::filesystem::remove(ici.chemin());
     const Date d = {5, 3, 2015};
-    FILE *fichier = nullptr;
-    const Passage capture =
-        passer("", [&](Console *console) { fichier = creerFichier(console, &d, "Martin"); });
+    FILE *flux = nullptr;
+    const Passage passage = creer(&d, "Martin", &flux);
 
-    EXPECT_TRUE(capture.termine);
-    EXPECT_EQ(-1, capture.statut);
-    EXPECT_EQ(nullptr, fichier);
-    EXPECT_OCTETS("Martin20150305_1\nErreur lors de l'ouverture du fichier", capture.sortie);
-    sortirRepertoire(&repertoire);
+    EXPECT_TRUE(passage.termine);
+    EXPECT_EQ(-1, passage.statut);
+    EXPECT_EQ(nullptr, flux);
+    EXPECT_OCTETS("Martin20150305_1\nErreur lors de l'ouverture du fichier", passage.sortie);
 }
 
 TEST(FichierFacture, ChiffresDeLaDate) {
@@ -316,9 +226,9 @@ TEST(FichierFacture, FermetureVerifiee) {
     const auto signalInitial = signal(SIGXFSZ, SIG_IGN);
     for (const auto &c : cas) {
         SCOPED_TRACE(c.titre);
-        const Repertoire repertoire = entrerRepertoireNeuf();
+        const DossierCourant ici;
         int descripteur = -1;
-        const Passage capture = passer("", [&](Console *console) {
+        const Passage passage = passer("", [&](Console *console) {
             FILE *flux = c.preparer();
             ASSERT_NE(nullptr, flux);
             descripteur = fileno(flux);
@@ -326,15 +236,15 @@ TEST(FichierFacture, FermetureVerifiee) {
         });
         setrlimit(RLIMIT_FSIZE, &limiteInitiale);
 
-        EXPECT_OCTETS(c.sortie, capture.sortie);
-        EXPECT_EQ(c.echec, capture.termine);
-        EXPECT_EQ(c.echec ? -1 : 0, capture.statut);
+        EXPECT_OCTETS(c.sortie, passage.sortie);
+        EXPECT_EQ(c.echec, passage.termine);
+        EXPECT_EQ(c.echec ? -1 : 0, passage.statut);
         // Closed in every case, so nothing leaks.
         EXPECT_EQ(-1, fcntl(descripteur, F_GETFD));
         if (!c.echec) {
-            EXPECT_OCTETS("Prix totale :12.100000", contenu("facture"));
+            EXPECT_EQ(decrire({fichier("facture", "Prix totale :12.100000")}),
+                      decrire(inventorier(".")));
         }
-        sortirRepertoire(&repertoire);
     }
     signal(SIGXFSZ, signalInitial);
 }
