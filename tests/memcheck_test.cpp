@@ -9,6 +9,8 @@
 
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,7 +18,11 @@ using namespace dialogue;
 
 const char *const VALGRIND = "/usr/bin/valgrind";
 
-Execution sousMemcheck(const std::string &entree, const char *fuites) {
+// Runs the program (the shipped one unless another is given) under
+// memcheck; a leak of the given kinds is an error.
+Execution sousMemcheck(const std::string &entree, const char *fuites,
+                       const char *programme = programmeLivre(),
+                       std::vector<std::pair<std::string, std::string>> environnement = {}) {
     Lancement lancement;
     lancement.argv = {VALGRIND,
                       "-q",
@@ -24,8 +30,9 @@ Execution sousMemcheck(const std::string &entree, const char *fuites) {
                       "--leak-check=full",
                       std::string("--show-leak-kinds=") + fuites,
                       std::string("--errors-for-leak-kinds=") + fuites,
-                      programmeLivre()};
+                      programme};
     lancement.entree = entree;
+    lancement.environnement = std::move(environnement);
     lancement.delai = std::chrono::milliseconds(60000);
     return executer(lancement);
 }
@@ -63,6 +70,29 @@ TEST_F(Memcheck, passagesEchouesSansFuite) {
     for (const std::string &entree : entrees) {
         Execution execution = sousMemcheck(entree, "definite,indirect,possible");
         EXPECT_EQ(execution.statut, 255) << resume(execution) << echapper(entree);
+        EXPECT_OCTETS("", execution.erreurs);
+    }
+}
+
+// A growth of the article array that fails releases the array before the
+// run ends: with the first and with the second growth made to fail, no
+// block is left without a pointer to it.
+TEST_F(Memcheck, croissanceImpossibleSansBlocPerdu) {
+    const std::string article = "Clavier\n25.50\n2\ny\n";
+    const struct {
+        const char *allocation; // the one that fails: 1 is the first slot
+        std::string entree;
+    } cas[] = {
+        {"2", ENTREE_DATE + ENTREE_CLIENT + article + "Souris\n"},
+        {"3", ENTREE_DATE + ENTREE_CLIENT + article + article + "Souris\n"},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.allocation);
+        Execution execution = sousMemcheck(c.entree, "definite", FACTURE_ESSAI,
+                                           {{"FACTURE_ESSAI_ECHEC_ALLOCATION", c.allocation}});
+        EXPECT_EQ(execution.statut, 255) << resume(execution);
+        EXPECT_TRUE(execution.sortie.ends_with("ERREUR ALLOCATION !"))
+            << echapper(execution.sortie);
         EXPECT_OCTETS("", execution.erreurs);
     }
 }
