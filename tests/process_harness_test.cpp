@@ -4,7 +4,7 @@
 // open and no child unreaped.
 #include "support/bytes.hpp"
 #include "support/process.hpp"
-#include "support/terminal.hpp"
+#include "support/session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -267,45 +267,59 @@ TEST_F(Harnais, UneSeuleCopieGagneLaCourse) {
     EXPECT_EQ(2u, trouvees[1].contenu.size()) << decrire(trouvees);
 }
 
-// ---- Terminal -------------------------------------------------------------
+// ---- Sessions -------------------------------------------------------------
 
-const char *const scriptInvite = "[ -t 0 ] && [ -t 1 ] && [ ! -t 2 ] || exit 1;"
-                                 "printf 'Nom: '; read n; printf 'Bonjour %s\\n' \"$n\";"
-                                 "echo sur-erreurs >&2; exit 7";
+// Standard error names the transport the script saw on its input and output.
+const char *const scriptInvite = "printf 'Nom: '; read n; printf 'Bonjour %s\\n' \"$n\";"
+                                 "if [ -t 0 ] && [ -t 1 ]; then vu=terminal; else vu=tuyaux; fi;"
+                                 "[ -t 2 ] || echo \"$vu\" >&2; exit 7";
 
-struct CasTerminal {
+struct CasSession {
     const char *nom;
+    Transport transport;
     ReglagesTerminal reglages;
     std::string ecran;
+    std::string erreurs;
 };
 
-void PrintTo(const CasTerminal &cas, std::ostream *flux) {
+void PrintTo(const CasSession &cas, std::ostream *flux) {
     *flux << cas.nom;
 }
 
-class Terminal : public Harnais, public testing::WithParamInterface<CasTerminal> {};
+class Dialogue : public Harnais, public testing::WithParamInterface<CasSession> {};
 
-TEST_P(Terminal, RepondALInviteEtRendLEcran) {
-    SessionTerminal session(shell(scriptInvite), GetParam().reglages);
+TEST_P(Dialogue, RepondALInviteEtRendLEcran) {
+    const CasSession &cas = GetParam();
+    Session session(shell(scriptInvite), cas.transport, cas.reglages);
     ASSERT_TRUE(attendreFin(session, "Nom: "));
+    EXPECT_OCTETS(cas.ecran, aLEcran(session, "Nom: ") + echo(session, "Ada\n") +
+                                 aLEcran(session, "Bonjour Ada\n"));
     ASSERT_TRUE(taper(session, "Ada\n"));
     Issue issue = terminer(session);
-    EXPECT_OCTETS(GetParam().ecran, issue.sortie);
-    EXPECT_OCTETS("sur-erreurs\n", issue.erreurs);
+    EXPECT_OCTETS(cas.ecran, issue.sortie);
+    EXPECT_OCTETS(cas.erreurs, issue.erreurs);
     EXPECT_EQ(7, issue.statut) << resume(issue);
     EXPECT_FALSE(issue.delaiDepasse);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Harnais, Terminal,
-    testing::Values(CasTerminal{"EchoEtOnlcr", {}, "Nom: Ada\r\nBonjour Ada\r\n"},
-                    CasTerminal{"SansEcho", {.echo = false}, "Nom: Bonjour Ada\r\n"},
-                    CasTerminal{"SansOnlcr", {.onlcr = false}, "Nom: Ada\nBonjour Ada\n"}),
-    [](const testing::TestParamInfo<CasTerminal> &info) { return std::string(info.param.nom); });
+    Harnais, Dialogue,
+    testing::Values(
+        CasSession{
+            "EchoEtOnlcr", Transport::Terminal, {}, "Nom: Ada\r\nBonjour Ada\r\n", "terminal\n"},
+        CasSession{
+            "SansEcho", Transport::Terminal, {.echo = false}, "Nom: Bonjour Ada\r\n", "terminal\n"},
+        CasSession{"SansOnlcr",
+                   Transport::Terminal,
+                   {.onlcr = false},
+                   "Nom: Ada\nBonjour Ada\n",
+                   "terminal\n"},
+        CasSession{"Tuyaux", Transport::Tuyaux, {}, "Nom: Bonjour Ada\n", "tuyaux\n"}),
+    [](const testing::TestParamInfo<CasSession> &info) { return std::string(info.param.nom); });
 
 TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
-    SessionTerminal session(shell("echo un; echo deux; while read l; do echo \"<$l>\"; done; "
-                                  "echo fin"));
+    Session session(shell("echo un; echo deux; while read l; do echo \"<$l>\"; done; "
+                          "echo fin"));
     ASSERT_TRUE(attendreContenu(session, "deux"));
     EXPECT_FALSE(attendreContenu(session, "un", 100ms)) << "the cursor went back";
     ASSERT_TRUE(taper(session, "a\r"));
@@ -320,8 +334,19 @@ TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
     EXPECT_EQ(0, issue.statut) << resume(issue);
 }
 
+// On pipes, the end of input is the harness closing the program's input.
+TEST_F(Harnais, TuyauxFinDeSaisieParTerminer) {
+    Session session(shell("while read l; do echo \"<$l>\"; done; echo fin"), Transport::Tuyaux);
+    ASSERT_TRUE(taper(session, "a\n"));
+    ASSERT_TRUE(attendreFin(session, "<a>\n"));
+    Issue issue = terminer(session);
+    EXPECT_OCTETS("<a>\nfin\n", issue.sortie);
+    EXPECT_OCTETS("", issue.erreurs);
+    EXPECT_EQ(0, issue.statut) << resume(issue);
+}
+
 TEST_F(Harnais, TerminalAttenteBorneeEtProgrammeTue) {
-    SessionTerminal session(shell("printf 'Date: '; read d"));
+    Session session(shell("printf 'Date: '; read d"));
     ASSERT_TRUE(attendreFin(session, "Date: "));
     const testing::AssertionResult attente = attendreFin(session, "jamais", 200ms);
     EXPECT_FALSE(attente);
@@ -334,7 +359,7 @@ TEST_F(Harnais, TerminalAttenteBorneeEtProgrammeTue) {
 }
 
 TEST_F(Harnais, TerminalFermeAvantLAttenduEchoueSansAttendre) {
-    SessionTerminal session(shell("printf abc"));
+    Session session(shell("printf abc"));
     const auto debut = Horloge::now();
     const testing::AssertionResult attente = attendreFin(session, "xyz", 5s);
     EXPECT_LT(Horloge::now() - debut, 4s);
@@ -347,7 +372,7 @@ TEST_F(Harnais, TerminalFermeAvantLAttenduEchoueSansAttendre) {
 TEST_F(Harnais, TerminalNePerdRienALaFermeture) {
     Lancement lancement = shell("head -c 100000 /dev/zero | tr '\\000' x");
     lancement.preparation = {fichier("a", "present")};
-    SessionTerminal session(lancement);
+    Session session(lancement);
     Issue issue = terminer(session);
     EXPECT_EQ(100000u, issue.sortie.size());
     EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('x'));
@@ -357,7 +382,7 @@ TEST_F(Harnais, TerminalNePerdRienALaFermeture) {
 TEST_F(Harnais, SessionAbandonneeNeLaisseRien) {
     std::string chemin;
     {
-        SessionTerminal session(shell("read x"));
+        Session session(shell("read x"));
         chemin = session.dossier.chemin();
         ASSERT_TRUE(fs::exists(chemin));
     }

@@ -185,32 +185,20 @@ void remettreSignaux() {
     abandonnerEnfant(echec, 7);
 }
 
-// ---- The parent's side of a group of runs -------------------------------
-
-struct Suivi {
-    pid_t pid = -1;
-    Descripteur sortie;
-    Descripteur erreurs;
-    Issue issue;
-    bool recolte = false;
-};
+// ---- The parent's side -------------------------------------------------
 
 void mettreNonBloquant(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-// A pipe whose read end stays with the harness, non-blocking.
-std::pair<Descripteur, Descripteur> tuyauCapture() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        echouer("pipe2");
-    }
-    mettreNonBloquant(fds[0]);
-    return {Descripteur(fds[0]), Descripteur(fds[1])};
+void decoderStatut(int statutAttente, Issue &issue) {
+    issue.termine = WIFEXITED(statutAttente);
+    issue.statut = issue.termine ? WEXITSTATUS(statutAttente) : -1;
+    issue.signal = WIFSIGNALED(statutAttente) ? WTERMSIG(statutAttente) : 0;
 }
 
-void recolterSiFini(Suivi &suivi, bool bloquer) {
-    if (suivi.recolte) {
+void recolter(Suivi &suivi, bool bloquer) {
+    if (suivi.recolte || suivi.pid <= 0) {
         return;
     }
     int statut = 0;
@@ -221,7 +209,33 @@ void recolterSiFini(Suivi &suivi, bool bloquer) {
     if (pid == suivi.pid) {
         decoderStatut(statut, suivi.issue);
         suivi.recolte = true;
-        tuerGroupe(suivi.pid); // what it left running would outlive the test
+        kill(-suivi.pid, SIGKILL); // what it left running would outlive the test
+    }
+}
+
+// Kills a child not yet reaped with its group, and reaps it.
+void abattre(Suivi &suivi) {
+    if (suivi.recolte || suivi.pid <= 0) {
+        return;
+    }
+    kill(-suivi.pid, SIGKILL);
+    kill(suivi.pid, SIGKILL); // in case the child has not made its group yet
+    recolter(suivi, true);
+}
+
+// Reads what is available on a non-blocking descriptor; false at end of file
+// or on an error such as EIO (a terminal whose program side is closed).
+bool lireDisponible(int fd, std::string &destination) {
+    char tampon[4096];
+    for (;;) {
+        ssize_t n = read(fd, tampon, sizeof tampon);
+        if (n > 0) {
+            destination.append(tampon, static_cast<size_t>(n));
+        } else if (n == 0) {
+            return false;
+        } else if (errno != EINTR) {
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
     }
 }
 
@@ -231,118 +245,55 @@ void lireOuFermer(Descripteur &fd, std::string &destination) {
     }
 }
 
-bool toutFini(const std::vector<Suivi> &suivis) {
-    return std::all_of(suivis.begin(), suivis.end(), [](const Suivi &s) {
-        return s.recolte && s.sortie.fd() < 0 && s.erreurs.fd() < 0;
-    });
-}
-
-void tuerRetardataires(std::vector<Suivi> &suivis) {
-    for (Suivi &suivi : suivis) {
-        if (!suivi.recolte) {
-            tuerEnfant(suivi.pid);
-            recolterSiFini(suivi, true);
-            suivi.issue.delaiDepasse = true;
-        }
-        lireOuFermer(suivi.sortie, suivi.issue.sortie);
-        lireOuFermer(suivi.erreurs, suivi.issue.erreurs);
-        suivi.sortie.fermer();
-        suivi.erreurs.fermer();
-    }
-}
-
-void attendrePipes(std::vector<Suivi> &suivis, std::chrono::milliseconds attente) {
+void attendre(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture) {
     std::vector<pollfd> attendus;
     for (Suivi &suivi : suivis) {
-        for (Descripteur *fd : {&suivi.sortie, &suivi.erreurs}) {
+        for (const Descripteur *fd : {&suivi.sortie, &suivi.erreurs}) {
             if (fd->fd() >= 0) {
                 attendus.push_back({fd->fd(), POLLIN, 0});
             }
         }
     }
+    if (ecriture >= 0) {
+        attendus.push_back({ecriture, POLLOUT, 0});
+    }
     poll(attendus.data(), attendus.size(), static_cast<int>(attente.count()));
 }
 
-void suivreJusquaLaFin(std::vector<Suivi> &suivis, Horloge::time_point echeance) {
-    // The tick bounds how late a child that closed its pipes early is seen to end.
-    constexpr std::chrono::milliseconds tic{5};
-    for (;;) {
-        for (Suivi &suivi : suivis) {
-            lireOuFermer(suivi.sortie, suivi.issue.sortie);
-            lireOuFermer(suivi.erreurs, suivi.issue.erreurs);
-            recolterSiFini(suivi, false);
-        }
-        if (toutFini(suivis)) {
-            return;
-        }
-        const auto reste =
-            std::chrono::duration_cast<std::chrono::milliseconds>(echeance - Horloge::now());
-        if (reste.count() <= 0) {
-            tuerRetardataires(suivis);
-            return;
-        }
-        attendrePipes(suivis, std::min(reste, tic));
-    }
-}
-
 // Forks one child per input, each held at the barrier until it is released.
-void lancerChacun(const Lancement &lancement, const std::string &dossier,
-                  const std::vector<std::string> &entrees, int lectureBarriere,
-                  int ecritureBarriere, std::vector<Suivi> &suivis, std::vector<Enfant> &enfants) {
-    for (const std::string &entree : entrees) {
-        Descripteur stdinFichier = fichierAnonyme(entree);
-        auto [lectureSortie, ecritureSortie] = tuyauCapture();
-        auto [lectureErreurs, ecritureErreurs] = tuyauCapture();
-        Branchements b{stdinFichier.fd(), ecritureSortie.fd(), ecritureErreurs.fd(), -1,
-                       lectureBarriere};
-        enfants.push_back(forker(lancement, dossier, b, {ecritureBarriere}));
-        Suivi suivi;
-        suivi.pid = enfants.back().pid;
-        suivi.sortie = std::move(lectureSortie);
-        suivi.erreurs = std::move(lectureErreurs);
-        suivis.push_back(std::move(suivi));
-    }
-}
-
-void abandonnerTous(std::vector<Enfant> &enfants) {
-    for (Enfant &enfant : enfants) {
-        if (enfant.pid > 0) {
-            tuerEnfant(enfant.pid);
-            int statut;
-            waitpid(enfant.pid, &statut, 0);
-        }
-    }
-}
-
-// Forks one child per input; with a barrier when there are several.
-std::vector<Suivi> demarrerTous(const Lancement &lancement, const std::string &dossier,
-                                const std::vector<std::string> &entrees) {
+void demarrerTous(const Lancement &lancement, const std::string &dossier,
+                  const std::vector<std::string> &entrees, std::span<Suivi> suivis) {
     int barriere[2] = {-1, -1};
     if (entrees.size() > 1 && pipe2(barriere, O_CLOEXEC) != 0) {
         echouer("pipe2");
     }
     Descripteur lectureBarriere(barriere[0]);
     Descripteur ecritureBarriere(barriere[1]);
-    std::vector<Suivi> suivis;
-    std::vector<Enfant> enfants;
-    try {
-        lancerChacun(lancement, dossier, entrees, lectureBarriere.fd(), ecritureBarriere.fd(),
-                     suivis, enfants);
-        ecritureBarriere.fermer(); // every child now leaves the barrier together
-        for (Enfant &enfant : enfants) {
-            confirmerDemarrage(enfant);
-        }
-    } catch (...) {
-        abandonnerTous(enfants);
-        throw;
+    std::vector<Descripteur> echecs;
+    for (size_t i = 0; i < entrees.size(); ++i) {
+        const Descripteur entree = fichierAnonyme(entrees[i]);
+        Tuyau sortie = tuyau(SensTuyau::VersLeHarnais);
+        Tuyau erreurs = tuyau(SensTuyau::VersLeHarnais);
+        const Branchements b{.entree = entree.fd(),
+                             .sortie = sortie.enfant.fd(),
+                             .erreurs = erreurs.enfant.fd(),
+                             .depart = lectureBarriere.fd()};
+        echecs.push_back(forker(lancement, dossier, b, suivis[i], {ecritureBarriere.fd()}));
+        suivis[i].sortie = std::move(sortie.harnais);
+        suivis[i].erreurs = std::move(erreurs.harnais);
     }
-    return suivis;
+    ecritureBarriere.fermer(); // every child now leaves the barrier together
+    for (size_t i = 0; i < entrees.size(); ++i) {
+        confirmerDemarrage(suivis[i], echecs[i]);
+    }
 }
+
 std::vector<Issue> executerDans(const Lancement &lancement, const std::string &dossier,
                                 const std::vector<std::string> &entrees) {
     preparerDossier(dossier, lancement.preparation);
     const auto echeance = Horloge::now() + lancement.delai;
-    std::vector<Suivi> suivis = demarrerTous(lancement, dossier, entrees);
+    std::vector<Suivi> suivis(entrees.size());
+    demarrerTous(lancement, dossier, entrees, suivis);
     suivreJusquaLaFin(suivis, echeance);
     std::vector<Issue> issues;
     for (Suivi &suivi : suivis) {
@@ -380,7 +331,7 @@ Course executerEnsemble(const Lancement &lancement, const std::vector<std::strin
     return course;
 }
 
-// ---- Building blocks ----------------------------------------------------
+// ---- The driver ---------------------------------------------------------
 
 Descripteur::~Descripteur() {
     fermer();
@@ -406,69 +357,15 @@ void Descripteur::fermer() {
     }
 }
 
-Enfant forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
-              const std::vector<int> &fermerDansEnfant) {
-    if (lancement.argv.empty()) {
-        throw std::runtime_error("nothing to run: empty argv");
-    }
-    TexteC argv{lancement.argv, {}};
-    argv.fixer();
-    TexteC env = environnementEnfant(lancement);
-    int echec[2];
-    if (pipe2(echec, O_CLOEXEC) != 0) {
+Tuyau tuyau(SensTuyau sens) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         echouer("pipe2");
     }
-    Enfant enfant;
-    enfant.echec = Descripteur(echec[0]);
-    Descripteur ecritureEchec(echec[1]);
-    enfant.pid = fork();
-    if (enfant.pid < 0) {
-        echouer("fork");
-    }
-    if (enfant.pid == 0) {
-        close(echec[0]);
-        devenirProgramme(lancement, dossier.c_str(), b, fermerDansEnfant, echec[1], argv, env);
-    }
-    if (b.terminal < 0) {
-        setpgid(enfant.pid, enfant.pid); // so that the group exists before anyone kills it
-    }
-    return enfant;
-}
-
-void confirmerDemarrage(Enfant &enfant) {
-    RapportEchec rapport{};
-    ssize_t n;
-    do {
-        n = read(enfant.echec.fd(), &rapport, sizeof rapport);
-    } while (n < 0 && errno == EINTR);
-    enfant.echec.fermer();
-    if (n <= 0) {
-        return;
-    }
-    int statut;
-    waitpid(enfant.pid, &statut, 0);
-    enfant.pid = -1;
-    errno = rapport.erreur;
-    echouer(std::string("child could not start: ") + etapesEnfant[rapport.etape]);
-}
-
-void decoderStatut(int statutAttente, Issue &issue) {
-    issue.termine = WIFEXITED(statutAttente);
-    issue.statut = issue.termine ? WEXITSTATUS(statutAttente) : -1;
-    issue.signal = WIFSIGNALED(statutAttente) ? WTERMSIG(statutAttente) : 0;
-}
-
-void tuerEnfant(pid_t pid) {
-    if (pid > 0) {
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL); // in case the child has not made its group yet
-    }
-}
-
-void tuerGroupe(pid_t pid) {
-    if (pid > 0) {
-        kill(-pid, SIGKILL);
-    }
+    const bool lit = sens == SensTuyau::VersLeHarnais;
+    Tuyau bouts{Descripteur(fds[lit ? 0 : 1]), Descripteur(fds[lit ? 1 : 0])};
+    mettreNonBloquant(bouts.harnais.fd());
+    return bouts;
 }
 
 Descripteur fichierAnonyme(const std::string &octets) {
@@ -483,18 +380,87 @@ Descripteur fichierAnonyme(const std::string &octets) {
     return fd;
 }
 
-bool lireDisponible(int fd, std::string &destination) {
-    char tampon[4096];
+Suivi::~Suivi() {
+    abattre(*this);
+}
+
+Descripteur forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
+                   Suivi &suivi, const std::vector<int> &fermerDansEnfant) {
+    if (lancement.argv.empty()) {
+        throw std::runtime_error("nothing to run: empty argv");
+    }
+    TexteC argv{lancement.argv, {}};
+    argv.fixer();
+    TexteC env = environnementEnfant(lancement);
+    int echec[2];
+    if (pipe2(echec, O_CLOEXEC) != 0) {
+        echouer("pipe2");
+    }
+    Descripteur lectureEchec(echec[0]);
+    Descripteur ecritureEchec(echec[1]);
+    suivi.pid = fork();
+    if (suivi.pid < 0) {
+        echouer("fork");
+    }
+    if (suivi.pid == 0) {
+        close(echec[0]);
+        devenirProgramme(lancement, dossier.c_str(), b, fermerDansEnfant, echec[1], argv, env);
+    }
+    if (b.terminal < 0) {
+        setpgid(suivi.pid, suivi.pid); // so that the group exists before anyone kills it
+    }
+    return lectureEchec;
+}
+
+void confirmerDemarrage(Suivi &suivi, Descripteur &echec) {
+    RapportEchec rapport{};
+    ssize_t n;
+    do {
+        n = read(echec.fd(), &rapport, sizeof rapport);
+    } while (n < 0 && errno == EINTR);
+    echec.fermer();
+    if (n <= 0) {
+        return;
+    }
+    recolter(suivi, true);
+    errno = rapport.erreur;
+    echouer(std::string("child could not start: ") + etapesEnfant[rapport.etape]);
+}
+
+void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture) {
+    attendre(suivis, attente, ecriture);
+    for (Suivi &suivi : suivis) {
+        lireOuFermer(suivi.sortie, suivi.issue.sortie);
+        lireOuFermer(suivi.erreurs, suivi.issue.erreurs);
+        recolter(suivi, false);
+    }
+}
+
+bool fini(const Suivi &suivi) {
+    return suivi.recolte && suivi.sortie.fd() < 0 && suivi.erreurs.fd() < 0;
+}
+
+void suivreJusquaLaFin(std::span<Suivi> suivis, Horloge::time_point echeance) {
+    // The tick bounds how late a child that closed its streams early is seen to end.
+    constexpr std::chrono::milliseconds tic{5};
     for (;;) {
-        ssize_t n = read(fd, tampon, sizeof tampon);
-        if (n > 0) {
-            destination.append(tampon, static_cast<size_t>(n));
-        } else if (n == 0) {
-            return false;
-        } else if (errno == EINTR) {
-            continue;
-        } else {
-            return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (std::all_of(suivis.begin(), suivis.end(), fini)) {
+            return;
         }
+        const auto reste =
+            std::chrono::duration_cast<std::chrono::milliseconds>(echeance - Horloge::now());
+        if (reste.count() <= 0) {
+            break;
+        }
+        pomper(suivis, std::min(reste, tic));
+    }
+    for (Suivi &suivi : suivis) {
+        suivi.issue.delaiDepasse = !suivi.recolte;
+        abattre(suivi);
+    }
+    pomper(suivis, std::chrono::milliseconds(0));
+    for (Suivi &suivi : suivis) {
+        suivi.sortie.fermer();
+        suivi.erreurs.fermer();
     }
 }

@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,7 +83,7 @@ struct Course {
 
 Course executerEnsemble(const Lancement &lancement, const std::vector<std::string> &entrees);
 
-// ---- Building blocks shared with the terminal driver --------------------
+// ---- The driver shared with interactive sessions ------------------------
 
 // A descriptor closed on destruction. Move-only.
 class Descripteur {
@@ -104,6 +105,19 @@ class Descripteur {
     int fd_ = -1;
 };
 
+// A pipe: the end kept by the harness (non-blocking) and the child's end.
+struct Tuyau {
+    Descripteur harnais;
+    Descripteur enfant;
+};
+
+enum class SensTuyau { VersLeHarnais, VersLEnfant };
+
+Tuyau tuyau(SensTuyau sens);
+
+// An anonymous regular file in memory holding octets, positioned at 0.
+Descripteur fichierAnonyme(const std::string &octets);
+
 // The descriptors a child is given. terminal >= 0 makes the child a session
 // leader with that terminal as its controlling terminal.
 struct Branchements {
@@ -114,33 +128,42 @@ struct Branchements {
     int depart = -1; // if >= 0: the child waits for end of file on it before exec
 };
 
-// A forked child not yet confirmed to have started its program.
-struct Enfant {
+// One child followed by the harness: its output (a pipe, or the master side
+// of its terminal) and its standard error are read as they come and closed
+// at their end; it is reaped once it has ended, and whatever is left of its
+// process group is killed then. A child not yet reaped when this is
+// destroyed is killed with its group and reaped. Neither copied nor moved.
+struct Suivi {
+    Suivi() = default;
+    ~Suivi();
+    Suivi(const Suivi &) = delete;
+    Suivi &operator=(const Suivi &) = delete;
+
     pid_t pid = -1;
-    Descripteur echec; // reports why exec failed; end of file once it succeeded
+    Descripteur sortie;
+    Descripteur erreurs;
+    Issue issue; // sortie and erreurs filled as read, the status once reaped
+    bool recolte = false;
 };
 
-// Forks a child that sets up its surroundings and execs lancement.argv in
-// dossier. Descriptors in fermerDansEnfant are closed in the child first.
-Enfant forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
-              const std::vector<int> &fermerDansEnfant = {});
+// Forks a child into suivi that sets up its surroundings and waits to exec
+// lancement.argv in dossier. Descriptors in fermerDansEnfant are closed in
+// the child first. Returns the descriptor on which the child reports a
+// failed start: give it to confirmerDemarrage.
+Descripteur forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
+                   Suivi &suivi, const std::vector<int> &fermerDansEnfant = {});
 
-// Waits until the child has exec'd; if it could not, reaps it, sets its pid
-// to -1 and throws.
-void confirmerDemarrage(Enfant &enfant);
+// Waits until the child has exec'd; if it could not, reaps it and throws.
+void confirmerDemarrage(Suivi &suivi, Descripteur &echec);
 
-// Decodes a waitpid status into issue (termine, statut, signal).
-void decoderStatut(int statutAttente, Issue &issue);
+// The one loop of the harness: waits at most attente for output (and for
+// room on ecriture, when it is >= 0), then reads what every child wrote and
+// reaps those that have ended.
+void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture = -1);
 
-// Kills a child not yet reaped, and its process group.
-void tuerEnfant(pid_t pid);
+// Reaped, and both its streams at their end.
+bool fini(const Suivi &suivi);
 
-// Kills what is left of the process group of a child already reaped.
-void tuerGroupe(pid_t pid);
-
-// An anonymous regular file in memory holding octets, positioned at 0.
-Descripteur fichierAnonyme(const std::string &octets);
-
-// Reads what is available on a non-blocking descriptor into destination.
-// Returns false at end of file or on an error such as EIO (a closed terminal).
-bool lireDisponible(int fd, std::string &destination);
+// Pumps until every child is fini; at echeance those still running are
+// killed with their group (delaiDepasse), and what was written is taken.
+void suivreJusquaLaFin(std::span<Suivi> suivis, std::chrono::steady_clock::time_point echeance);

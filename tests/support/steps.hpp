@@ -1,0 +1,55 @@
+// The worked example typed prompt by prompt, for the tests that answer
+// each prompt only once it is shown: what the program writes before each
+// read, then what is typed. The accented prompts are spelt as bytes: they
+// must arrive as UTF-8.
+#pragma once
+
+#include "support/dialogue.hpp"
+#include "support/session.hpp"
+
+#include <string>
+#include <vector>
+
+namespace etapes {
+
+inline const std::string NOM_FICHIER = "Martin20150305_1";
+inline const std::string NOM_ARTICLE = "\nVeuillez entrer le nom : ";
+inline const std::string PRIX = "\nVeuillez entrer le prix a l'unite hors TVA : ";
+inline const std::string QUANTITE = "\nVeuillez entrer la quantite desiree : ";
+// The client block, the file name, then the first article's first prompt.
+inline const std::string PREMIER_NOM = dialogue::BLOC + NOM_FICHIER + "\n" + NOM_ARTICLE;
+
+// From the date to the locality; the postal code is asked next.
+inline const std::vector<Pas> JUSQUAU_CODE_POSTAL = {
+    {dialogue::DATE, "05/03/2015\n"},
+    {"Encoage Client\nEntrez la rue :", "Rue Haute\n"},
+    {"\nEntrez le numero :", "12\n"},
+    {"\nEntrez la localit\xc3\xa9 :", "Mons\n"},
+};
+
+// From the postal code to the birthday; the first article is asked next.
+inline const std::vector<Pas> DU_CODE_POSTAL_AUX_ARTICLES = {
+    {"\nEntrez le code postal :", "7000\n"},
+    {"\nNom client :", "Martin\n"},
+    {"\n Entrez le num\xc3\xa9ro de t\xc3\xa9l. :", "04 123 456\n"},
+    {"\nEntrez l'adresse email :", "martin\n"},
+    {"\n Anniversaire client :" + dialogue::DATE, "01/01/1980\n"},
+};
+
+// Three articles, and a yes after the third.
+inline const std::vector<Pas> TROIS_ARTICLES = {
+    {PREMIER_NOM, "Clavier\n"}, {PRIX, "25.50\n"}, {QUANTITE, "2\n"},  {dialogue::QUESTION, "y\n"},
+    {NOM_ARTICLE, "Souris\n"},  {PRIX, "10.00\n"}, {QUANTITE, "20\n"}, {dialogue::QUESTION, "Y\n"},
+    {NOM_ARTICLE, "Cable\n"},   {PRIX, "3.99\n"},  {QUANTITE, "5\n"},  {dialogue::QUESTION, "y\n"},
+};
+
+inline std::vector<Pas> plus(std::vector<Pas> debut, const std::vector<Pas> &suite) {
+    debut.insert(debut.end(), suite.begin(), suite.end());
+    return debut;
+}
+
+// From the date to the first article's first prompt.
+inline const std::vector<Pas> JUSQUAUX_ARTICLES =
+    plus(JUSQUAU_CODE_POSTAL, DU_CODE_POSTAL_AUX_ARTICLES);
+
+} // namespace etapes
