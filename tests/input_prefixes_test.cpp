@@ -28,11 +28,23 @@ void PrintTo(const Dialogue &dialogue, std::ostream *flux) {
     *flux << dialogue.nom;
 }
 
+std::string enCrLf(const std::string &texte) {
+    std::string crlf;
+    for (char c : texte) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return crlf;
+}
+
 const std::string CLIENT = "Rue Haute\n12\nMons\n7000\nMartin\n04 123 456\nmartin\n01/01/1980\n";
 
 const Dialogue DIALOGUES[] = {
     {"OneArticle", "05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\nn\n"},
     {"TwoArticles", "05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n"},
+    // Typed on a console that ends its lines with CR LF: a cut between the
+    // two leaves a line without its newline.
+    {"CrLfLineEnds",
+     enCrLf("05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n")},
     // A yes after the third article: the maximum message, then the invoice.
     {"MaximumWithBlankLines", "05/03/2015\n" + CLIENT +
                                   "\nClavier\n\n25.50\n\n2\nY\nSouris\n10.00\n20\nyes\n"

@@ -67,6 +67,7 @@ const std::string M40 = std::string(34, 'A') + "BBBBBB";
 
 const Cas CAS[] = {
     {"le reste d'un nombre est jete", "12 Mons\nRue\n", Lu::entier, "12", "Rue\n"},
+    {"un retour chariot ne finit pas la ligne", "12\r\nRue\n", Lu::entier, "12", "Rue\n"},
     {"une virgule arrete le prix", "3,50\nsuite\n", Lu::reel, "3.000000", "suite\n"},
     {"lignes vides avant un nombre", "\n  \n\n7\nx\n", Lu::entier, "7", "x\n"},
     {"lignes vides avant une date", "\n\n05/03/2015 x\ny\n", Lu::date, "5/3/2015", "y\n"},
@@ -114,13 +115,28 @@ TEST(Discipline, rienNestJeteAuDebutNiApresLaFinDeLEntree) {
     EXPECT_FALSE(p.termine);
 }
 
+// Only a newline ends the line dropped, and nothing after it is taken.
 TEST(CleanKeyboard, jusquALaFinDeLigneOuDeLEntree) {
-    Passage p =
-        passer("reste de ligne\nsuivante\n", [](Console *c) { EXPECT_EQ(clean_keyboard(c), 1); });
-    EXPECT_OCTETS("suivante\n", p.reste);
-    p = passer("sans fin de ligne", [](Console *c) { EXPECT_EQ(clean_keyboard(c), 1); });
-    EXPECT_OCTETS("", p.reste);
-    EXPECT_OCTETS("", p.sortie);
+    const struct {
+        const char *titre;
+        std::string entree;
+        std::string reste;
+    } cas[] = {
+        {"reste de ligne", "reste de ligne\nsuivante\n", "suivante\n"},
+        {"fin de ligne seule", "\n\nsuivante\n", "\nsuivante\n"},
+        {"retour chariot et fin de ligne", "\r\nsuivante\n", "suivante\n"},
+        {"retour chariot dans la ligne", "a\rb\nsuivante\n", "suivante\n"},
+        {"octet nul dans la ligne", std::string("a\0b\n", 4) + "suivante\n", "suivante\n"},
+        {"sans fin de ligne", "sans fin de ligne", ""},
+        {"entree vide", "", ""},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.titre);
+        const Passage p = passer(c.entree, [](Console *console) { clean_keyboard(console); });
+        EXPECT_FALSE(p.termine);
+        EXPECT_OCTETS(c.reste, p.reste);
+        EXPECT_OCTETS("", p.sortie);
+    }
 }
 
 TEST(CleanFgets, retireLaPremiereFinDeLigne) {
