@@ -19,6 +19,7 @@ declare -A FACTURE_SONDES=(
     [dpkg-dev]=cmd:dpkg-shlibdeps
     [binutils]=cmd:readelf
     [man-db]=cmd:man
+    [lintian]=cmd:lintian
 )
 
 present() { # package
@@ -55,7 +56,7 @@ require_packages() { # package...
 FACTURE_PAQUETS_PROGRAMME=(cmake g++)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
-    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db)
+    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian)
 
 # A single command or file, for the scripts that need one tool.
 require_command() { # command package
