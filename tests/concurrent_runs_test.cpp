@@ -78,7 +78,7 @@ TEST(PassagesSimultanes, chacunSonFichierSansTrou) {
             contenu.find("|" + std::string(34 - designation(i).size(), ' ') + designation(i) + "|"),
             std::string::npos)
             << nom;
-        EXPECT_EQ(contenu.size(), document.size() + 12) << nom; // 6 more blanks on two lines
+        EXPECT_OCTETS(enFichier(document), contenu) << nom;
         EXPECT_TRUE(contenu.ends_with("Prix totale :12.100000")) << nom;
     }
     EXPECT_EQ(attendus, revendiques); // no two runs claim one file
