@@ -54,34 +54,36 @@ TEST(DateValide, calendrierGregorien) {
 struct Saisie {
     const char *nom;
     std::string entree;
-    int invites; // date prompts written
-    bool echoue; // the run ends with the date message
-    Date date;   // the date taken when it does not
-    std::string reste;
+    int invites;            // date prompts written
+    Date date = {};         // the date taken
+    std::string reste = {}; // what is left unread after it
+    bool echoue = false;    // the run ends with the date message instead
 };
 
 const Saisie SAISIES[] = {
-    {"premiere ligne", "05/03/2015\n", 1, false, {5, 3, 2015}, "\n"},
-    {"date refusee puis acceptee", "31/06/2015\n30/06/2015\n", 2, false, {30, 6, 2015}, "\n"},
-    {"ligne partielle", "40/05/2015\n12/05\n", 2, false, {12, 5, 2015}, "\n"},
-    {"blanc avant la barre", "40/05/2015\n12 /06/2016\n", 2, false, {12, 5, 2015}, " /06/2016\n"},
-    {"blancs apres les barres", "1/ 2/ 2015\n", 1, false, {1, 2, 2015}, "\n"},
-    {"ligne sans nombre", "abc\n05/03/2015\n", 2, false, {5, 3, 2015}, "\n"},
-    {"date valide sans fin de ligne", "05/03/2015", 1, false, {5, 3, 2015}, ""},
-    {"annee hors limites", "5/3/99999999999\n5/3/2015\n", 2, false, {5, 3, 2015}, "\n"},
+    {"premiere ligne", "05/03/2015\n", 1, {5, 3, 2015}, "\n"},
+    {"date refusee puis acceptee", "31/06/2015\n30/06/2015\n", 2, {30, 6, 2015}, "\n"},
+    {"ligne partielle", "40/05/2015\n12/05\n", 2, {12, 5, 2015}, "\n"},
+    {"blanc avant la barre", "40/05/2015\n12 /06/2016\n", 2, {12, 5, 2015}, " /06/2016\n"},
+    {"blancs apres les barres", "1/ 2/ 2015\n", 1, {1, 2, 2015}, "\n"},
+    {"ligne sans nombre", "abc\n05/03/2015\n", 2, {5, 3, 2015}, "\n"},
+    {"date valide sans fin de ligne", "05/03/2015", 1, {5, 3, 2015}, ""},
+    {"annee hors limites", "5/3/99999999999\n5/3/2015\n", 2, {5, 3, 2015}, "\n"},
     // A line with a number out of range is rejected whole: the day and
     // month before it are not kept either.
     {"hors limites rejete en entier",
      "40/05/2015\n12/06/99999999999\n12\n",
      3,
-     false,
      {12, 5, 2015},
      "\n"},
-    {"entree vide", "", 1, true, {}, ""},
-    {"lignes vides puis fin", "\n\n  \n", 1, true, {}, ""},
-    {"fin apres une date refusee", "40/05/2015\n", 2, true, {}, ""},
-    {"fin dans une date refusee", "40/05/2015", 1, true, {}, ""},
-    {"fin apres un hors limites", "1/1/3000000000\n", 2, true, {}, ""},
+    {.nom = "entree vide", .entree = "", .invites = 1, .echoue = true},
+    {.nom = "lignes vides puis fin", .entree = "\n\n  \n", .invites = 1, .echoue = true},
+    {.nom = "fin apres une date refusee", .entree = "40/05/2015\n", .invites = 2, .echoue = true},
+    {.nom = "fin dans une date refusee", .entree = "40/05/2015", .invites = 1, .echoue = true},
+    {.nom = "fin apres un hors limites",
+     .entree = "1/1/3000000000\n",
+     .invites = 2,
+     .echoue = true},
 };
 
 class SaisieDate : public testing::TestWithParam<Saisie> {};

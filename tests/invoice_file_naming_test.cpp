@@ -51,34 +51,34 @@ struct CasNom {
     const char *titre;
     const char *client;
     Date date;
-    std::vector<Entree> presents;
-    const char *attendu; // the name created; null when none can be
+    const char *attendu;               // the name created; null when none can be
+    std::vector<Entree> presents = {}; // the entries there before
 };
 
 TEST(FichierFacture, NomEtCreation) {
     const std::string m = "Martin20150305_";
     const Date d = {5, 3, 2015};
     const std::vector<CasNom> cas = {
-        {"premier nom", "Martin", d, {}, "Martin20150305_1"},
-        {"_1 et _2 pris", "Martin", d, anciennes(m, {1, 2}), "Martin20150305_3"},
-        {"un trou est comble", "Martin", d, anciennes(m, {1, 3}), "Martin20150305_2"},
-        {"nom vide", "", d, {}, "20150305_1"},
-        {"blanc garde", "Jean Martin", d, {}, "Jean Martin20150305_1"},
-        {"barres obliques", "../Dupont/Fils", d, {}, ".._Dupont_Fils20150305_1"},
+        {"premier nom", "Martin", d, "Martin20150305_1"},
+        {"_1 et _2 pris", "Martin", d, "Martin20150305_3", anciennes(m, {1, 2})},
+        {"un trou est comble", "Martin", d, "Martin20150305_2", anciennes(m, {1, 3})},
+        {"nom vide", "", d, "20150305_1"},
+        {"blanc garde", "Jean Martin", d, "Jean Martin20150305_1"},
+        {"barres obliques", "../Dupont/Fils", d, ".._Dupont_Fils20150305_1"},
         {"nom de 32 octets au dernier numero", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", d,
-         anciennes("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_", deUnA(98)),
-         "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_99"},
-        {"mois, jour et annee completes de zeros", "Martin", {7, 3, 7}, {}, "Martin00070307_1"},
-        {"annee de cinq chiffres", "Martin", {5, 3, 20150}, {}, "Martin99990305_1"},
-        {"annee negative", "Martin", {5, 3, -2015}, {}, "Martin00000305_1"},
-        {"repertoire pris", "Martin", d, {dossier(m + "1")}, "Martin20150305_2"},
-        {"FIFO prise, jamais ouverte", "Martin", d, {fifo(m + "1")}, "Martin20150305_2"},
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_99",
+         anciennes("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_", deUnA(98))},
+        {"mois, jour et annee completes de zeros", "Martin", {7, 3, 7}, "Martin00070307_1"},
+        {"annee de cinq chiffres", "Martin", {5, 3, 20150}, "Martin99990305_1"},
+        {"annee negative", "Martin", {5, 3, -2015}, "Martin00000305_1"},
+        {"repertoire pris", "Martin", d, "Martin20150305_2", {dossier(m + "1")}},
+        {"FIFO prise, jamais ouverte", "Martin", d, "Martin20150305_2", {fifo(m + "1")}},
         {"lien pendant pris, jamais suivi",
          "Martin",
          d,
-         {lien(m + "1", "cible-absente")},
-         "Martin20150305_2"},
-        {"les 99 noms pris", "Martin", d, anciennes(m, deUnA(99)), nullptr},
+         "Martin20150305_2",
+         {lien(m + "1", "cible-absente")}},
+        {"les 99 noms pris", "Martin", d, nullptr, anciennes(m, deUnA(99))},
     };
     // A FIFO opened for reading would block the run: end the test instead.
     alarm(60);
