@@ -126,6 +126,12 @@ const Valeurs VALEURS[] = {
      NOM + PRIX + PRIX + PRIX + PRIX + QUANTITE + QUESTION, "A", 2, 1},
     {"quantite sans nombre ou hors limites", "A\n1\nabc\n2147483648\n-2147483649\n7\nn\n",
      NOM + PRIX + QUANTITE + QUANTITE + QUANTITE + QUANTITE + QUESTION, "A", 1, 7},
+    {"quantite du minimum et un chiffre", "A\n1\n-21474836489\n7\nn\n",
+     NOM + PRIX + QUANTITE + QUANTITE + QUESTION, "A", 1, 7},
+    {"quantite du maximum et un chiffre", "A\n1\n21474836470\n7\nn\n",
+     NOM + PRIX + QUANTITE + QUANTITE + QUESTION, "A", 1, 7},
+    {"prix apres 600 zeros", "A\n" + std::string(600, '0') + "25.50\n3\nn\n", ARTICLE + QUESTION,
+     "A", 25.5f, 3},
 };
 
 class Valeur : public Articles, public testing::WithParamInterface<Valeurs> {};

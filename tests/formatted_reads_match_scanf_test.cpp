@@ -1,12 +1,19 @@
-// The number readers consume, store and leave exactly what the C library's
-// scanf does, and they tell what scanf cannot: a number beyond its range.
+// The number readers consume and store what glibc's scanf does, however
+// long the number. Beyond the range, where scanf's value is undefined,
+// they refuse the value exactly when strtoll or strtof on the characters
+// scanf consumed find it out of range, and still consume those characters.
 #include "entry/scan.hpp"
 #include "support/bytes.hpp"
+#include "support/case_name.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <bit>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -38,97 +45,309 @@ int rendu(Lecture lecture) {
     }
 }
 
-const char *const ENTIERS[] = {
-    "12\n",          "12 Mons\n",     "  \n\n 7\n", "08\n",
-    "-0\n",          "+15x\n",        "-x\n",       "+\n",
-    "-\n",           "  -",           "",           "\n\n",
-    "abc\n",         "1000 Centre\n", "2.5\n",      "2147483647\n",
-    "-2147483648\n", "\t\v\f\r9\n",   "0x10\n",
+bool entierHorsLimites(const std::string &lus) {
+    errno = 0;
+    const long long nombre = strtoll(lus.c_str(), nullptr, 10);
+    return errno == ERANGE || nombre < INT32_MIN || nombre > INT32_MAX;
+}
+
+bool reelHorsLimites(const std::string &lus) {
+    return std::isinf(strtof(lus.c_str(), nullptr));
+}
+
+template <typename T> struct Lecteur {
+    const char *motif;
+    Lecture (*scan)(FILE *, T *);
+    bool (*horsLimites)(const std::string &lus);
 };
 
-const char *const REELS[] = {
-    "12.50\n",   "12,50\n",      "3,50\n",
-    "1e\n",      "1ex",          "1e+\n",
-    "1.5e-3z\n", "-x\n",         "+.\n",
-    ".5\n",      "-.e\n",        "5.\n",
-    "0x1p3\n",   "0x\n",         "0xg\n",
-    "0x.8\n",    "0X1P-2\n",     "0x1p\n",
-    "00x1\n",    "  \n\n 2.5\n", "",
-    "1e5.5\n",   ".\n",          "-1.25E+2 x\n",
-    "0.1\n",     "1e-50\n",      "340282346638528859811704183484516925440\n",
-};
+const Lecteur<int32_t> ENTIER = {"%d", scanEntier, entierHorsLimites};
+const Lecteur<float> REEL = {"%f", scanReel, reelHorsLimites};
 
-// The reader and scanf, each on its own copy of the input.
-template <typename T>
-void commeScanf(const std::string &entree, const char *motif, Lecture (*scan)(FILE *, T *)) {
+// The reader and scanf, each on its own copy of the input; a refused value
+// leaves the field as it was.
+template <typename T> void commeScanf(const std::string &entree, const Lecteur<T> &lecteur) {
     FILE *attendu = flux(entree);
     T valeurScanf = -7;
-    int renduScanf = fscanf(attendu, motif, &valeurScanf);
+    const int renduScanf = fscanf(attendu, lecteur.motif, &valeurScanf);
+    const std::string resteScanf = reste(attendu);
+    const std::string lus = entree.substr(0, entree.size() - resteScanf.size());
     FILE *obtenu = flux(entree);
     T valeur = -7;
-    Lecture lecture = scan(obtenu, &valeur);
-    EXPECT_EQ(renduScanf, rendu(lecture)) << echapper(entree);
-    EXPECT_EQ(memcmp(&valeurScanf, &valeur, sizeof valeur), 0)
-        << echapper(entree) << ": " << valeurScanf << " / " << valeur;
-    EXPECT_OCTETS(reste(attendu), reste(obtenu));
+    const Lecture lecture = lecteur.scan(obtenu, &valeur);
+    if (renduScanf == 1 && lecteur.horsLimites(lus)) {
+        EXPECT_EQ(lecture, Lecture::horsLimites);
+        EXPECT_EQ(valeur, -7);
+    } else {
+        EXPECT_EQ(renduScanf, rendu(lecture));
+        EXPECT_EQ(std::bit_cast<uint32_t>(valeurScanf), std::bit_cast<uint32_t>(valeur))
+            << std::hexfloat << valeurScanf << " / " << valeur;
+    }
+    EXPECT_OCTETS(resteScanf, reste(obtenu));
 }
 
-class EntierCommeScanf : public testing::TestWithParam<const char *> {};
+struct Cas {
+    const char *nom;
+    std::string entree;
+};
+
+// A failing case is shown by its name, not by its bytes.
+template <typename T>
+requires requires(const T &cas) {
+    cas.nom;
+}
+void PrintTo(const T &cas, std::ostream *flux) {
+    *flux << cas.nom;
+}
+
+const std::string Z300(300, '0');
+const std::string Z600(600, '0');
+
+const Cas ENTIERS[] = {
+    {"simple", "12\n"},
+    {"suivi d'un mot", "12 Mons\n"},
+    {"apres des lignes blanches", "  \n\n 7\n"},
+    {"zero en tete", "08\n"},
+    {"moins zero", "-0\n"},
+    {"signe plus puis lettre", "+15x\n"},
+    {"moins puis lettre", "-x\n"},
+    {"plus seul", "+\n"},
+    {"moins seul", "-\n"},
+    {"moins en fin d'entree", "  -"},
+    {"vide", ""},
+    {"lignes vides", "\n\n"},
+    {"lettres", "abc\n"},
+    {"code postal et localite", "1000 Centre\n"},
+    {"decimal", "2.5\n"},
+    {"maximum", "2147483647\n"},
+    {"minimum", "-2147483648\n"},
+    {"blancs de controle", "\t\v\f\r9\n"},
+    {"prefixe hexadecimal", "0x10\n"},
+    {"600 zeros en tete", Z600 + "42\n"},
+    {"minimum apres 700 zeros", "-" + std::string(700, '0') + "2147483648\n"},
+    {"maximum plus un", "2147483648\n"},
+    {"minimum moins un", "-2147483649 x\n"},
+    {"minimum et un chiffre", "-21474836480\n"},
+    {"minimum et un neuf", "-21474836489\n"},
+    {"maximum et un chiffre", "21474836470\n"},
+    {"au dela de 64 bits", "99999999999999999999999/5\n"},
+    {"maximum plus un apres 600 zeros", Z600 + "2147483648\n"},
+    {"minimum moins un apres 600 zeros", "-" + Z600 + "2147483649\n"},
+};
+
+class EntierCommeScanf : public testing::TestWithParam<Cas> {};
 
 TEST_P(EntierCommeScanf, memesOctetsMemeValeur) {
-    commeScanf<int32_t>(GetParam(), "%d", scanEntier);
+    commeScanf(GetParam().entree, ENTIER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, EntierCommeScanf, testing::ValuesIn(ENTIERS));
+INSTANTIATE_TEST_SUITE_P(Entrees, EntierCommeScanf, testing::ValuesIn(ENTIERS),
+                         NOMMER_PAR_DESCRIPTION(Cas));
 
-class ReelCommeScanf : public testing::TestWithParam<const char *> {};
+// Exact decimal values: 1 + 2^-24, halfway between 1 and the next float;
+// 2^-150 and 3 * 2^-150, halfway between subnormals (105 significant
+// digits); 2^128 - 2^103, halfway between the largest float and 2^128.
+const std::string MI_UN = "1.000000059604644775390625";
+const std::string MI_SOUS_NORMAL =
+    "70064923216240853546186479164495806564013097093825788587853414194"
+    "4895541342930300743319094181060791015625";
+const std::string TROIS_MI_SOUS_NORMAL =
+    "2101947696487225606385594374934874196920392912814773657635602425834686624028790902229957282"
+    "543182373046875";
+const std::string MI_MAXIMUM = "340282356779733661637539395458142568448";
+
+const Cas REELS[] = {
+    {"point decimal", "12.50\n"},
+    {"virgule", "12,50\n"},
+    {"virgule courte", "3,50\n"},
+    {"exposant sans chiffres", "1e\n"},
+    {"exposant sans chiffres en fin", "1ex"},
+    {"exposant signe sans chiffres", "1e+\n"},
+    {"exposant negatif puis lettre", "1.5e-3z\n"},
+    {"moins puis lettre", "-x\n"},
+    {"plus et point seuls", "+.\n"},
+    {"sans partie entiere", ".5\n"},
+    {"moins point exposant", "-.e\n"},
+    {"point final", "5.\n"},
+    {"hexadecimal", "0x1p3\n"},
+    {"prefixe hexadecimal seul", "0x\n"},
+    {"prefixe hexadecimal puis lettre", "0xg\n"},
+    {"hexadecimal sans partie entiere", "0x.8\n"},
+    {"hexadecimal en capitales", "0X1P-2\n"},
+    {"hexadecimal exposant sans chiffres", "0x1p\n"},
+    {"deux zeros puis x", "00x1\n"},
+    {"prefixe hexadecimal et point", "0x.\n"},
+    {"moins prefixe hexadecimal", "-0x\n"},
+    {"moins prefixe hexadecimal point exposant", "-0x.p1\n"},
+    {"e chiffre hexadecimal", "0x1e5\n"},
+    {"apres des lignes blanches", "  \n\n 2.5\n"},
+    {"vide", ""},
+    {"point apres l'exposant", "1e5.5\n"},
+    {"point seul", ".\n"},
+    {"exposant en capitale", "-1.25E+2 x\n"},
+    {"un dixieme", "0.1\n"},
+    {"sous le plus petit", "1e-50\n"},
+    {"le plus grand", "340282346638528859811704183484516925440\n"},
+    {"au dela du plus grand", "1e50\n"},
+    {"negatif au dela", "-1e39 Eur\n"},
+    {"600 zeros en tete", Z600 + "25.50\n"},
+    {"moins et 600 zeros", "-" + Z600 + "\n"},
+    {"600 zeros de fraction", "0." + Z600 + "15e602\n"},
+    {"601 chiffres", "1" + Z600 + "\n"},
+    {"601 chiffres et leur exposant", "1" + Z600 + "e-600\n"},
+    {"600 neuf et leur exposant", std::string(600, '9') + "e-600\n"},
+    {"mi chemin", MI_UN + "\n"},
+    {"mi chemin et un lointain", MI_UN + Z600 + "1\n"},
+    {"mi chemin sous normal", MI_SOUS_NORMAL + "e-150\n"},
+    {"mi chemin sous normal et un lointain", MI_SOUS_NORMAL + Z300 + "1e-451\n"},
+    {"trois demis sous normaux", TROIS_MI_SOUS_NORMAL + "e-150\n"},
+    {"mi chemin du plus grand", MI_MAXIMUM + "\n"},
+    {"sous le mi chemin du plus grand",
+     "340282356779733661637539395458142568447." + std::string(600, '9') + "\n"},
+    {"exposant de 600 zeros", "2.5e" + Z600 + "1\n"},
+    {"exposant negatif de 600 zeros", "1e-" + Z600 + "45\n"},
+    {"exposant immense", "1e99999999999999999999999999\n"},
+    {"exposant immense negatif", "1e-99999999999999999999999999\n"},
+    {"zero a l'exposant immense", "0e99999999999999999999\n"},
+    {"hexadecimal de 301 chiffres", "0x1" + Z300 + "p-1200\n"},
+    {"hexadecimal de 300 f", "0x" + std::string(300, 'f') + "p-1200\n"},
+    {"hexadecimal 600 zeros en tete", "0x" + Z600 + "1p0\n"},
+    {"hexadecimal mi chemin", "0x1.000001\n"},
+    {"hexadecimal mi chemin et un lointain", "0x1.000001" + Z300 + "1\n"},
+    {"hexadecimal mi chemin sous normal", "0x0.8p-149\n"},
+    {"hexadecimal sous normal et un lointain", "0x0.8" + Z300 + "1p-149\n"},
+    {"hexadecimal exposant immense", "0x1p99999999999999999999\n"},
+    {"hexadecimal exposant immense negatif", "-0x1p-99999999999999999999\n"},
+};
+
+class ReelCommeScanf : public testing::TestWithParam<Cas> {};
 
 TEST_P(ReelCommeScanf, memesOctetsMemeValeur) {
-    commeScanf<float>(GetParam(), "%f", scanReel);
+    commeScanf(GetParam().entree, REEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, ReelCommeScanf, testing::ValuesIn(REELS));
+INSTANTIATE_TEST_SUITE_P(Entrees, ReelCommeScanf, testing::ValuesIn(REELS),
+                         NOMMER_PAR_DESCRIPTION(Cas));
 
-// Where scanf would wrap a number or store an infinity, the readers refuse
-// the value and consume the same characters.
+// Where scanf takes an infinity or a NaN, the readers see no number: the
+// sign is consumed, the letters stay.
 struct Refus {
     const char *entree;
-    Lecture lecture;
     const char *reste;
 };
 
-// The field keeps what it held.
-template <typename T> void refuser(const Refus &cas, Lecture (*scan)(FILE *, T *)) {
-    FILE *f = flux(cas.entree);
-    T valeur = 42;
-    EXPECT_EQ(scan(f, &valeur), cas.lecture) << cas.entree;
-    EXPECT_EQ(valeur, 42) << cas.entree;
-    EXPECT_OCTETS(cas.reste, reste(f));
-}
-
-TEST(NombreRefuse, horsLimitesOuNonFini) {
-    const Refus entiers[] = {
-        {"2147483648\n", Lecture::horsLimites, "\n"},
-        {"-2147483649 x\n", Lecture::horsLimites, " x\n"},
-        {"99999999999999999999999/5\n", Lecture::horsLimites, "/5\n"},
-    };
-    for (const Refus &cas : entiers) {
-        refuser<int32_t>(cas, scanEntier);
-    }
-    const std::string tresLong = "1" + std::string(600, '0') + "\n";
-    const Refus reels[] = {
-        {"1e50\n", Lecture::horsLimites, "\n"},
-        {"-1e39 Eur\n", Lecture::horsLimites, " Eur\n"},
-        {"inf\n", Lecture::aucune, "inf\n"},
-        {"-nan\n", Lecture::aucune, "nan\n"},
+TEST(NombreRefuse, infiniEtNanNeSontPasDesNombres) {
+    const Refus refus[] = {
+        {"inf\n", "inf\n"},
+        {"-nan\n", "nan\n"},
+        {"+INFINITY\n", "INFINITY\n"},
         // scanf swallows this newline; the reader leaves it, so the
         // operator's next line is not dropped with it.
-        {"infinit\n", Lecture::aucune, "infinit\n"},
-        {tresLong.c_str(), Lecture::horsLimites, "\n"},
+        {"infinit\n", "infinit\n"},
     };
-    for (const Refus &cas : reels) {
-        refuser<float>(cas, scanReel);
+    for (const Refus &cas : refus) {
+        FILE *f = flux(cas.entree);
+        float valeur = 42;
+        EXPECT_EQ(scanReel(f, &valeur), Lecture::aucune) << cas.entree;
+        EXPECT_EQ(valeur, 42) << cas.entree;
+        EXPECT_OCTETS(cas.reste, reste(f));
     }
 }
+
+// A line of one byte repeated, between a start and an end, made while it
+// is read so that only the reader's own memory counts.
+struct Ligne {
+    std::string debut;
+    char repete;
+    size_t repetitions;
+    std::string fin;
+    size_t position;
+};
+
+ssize_t produire(void *cookie, char *tampon, size_t taille) {
+    Ligne *ligne = static_cast<Ligne *>(cookie);
+    const size_t apresRepetes = ligne->debut.size() + ligne->repetitions;
+    const size_t total = apresRepetes + ligne->fin.size();
+    size_t n = 0;
+    for (; n < taille && ligne->position < total; ++n, ++ligne->position) {
+        const size_t p = ligne->position;
+        tampon[n] = p < ligne->debut.size() ? ligne->debut[p]
+                    : p < apresRepetes      ? ligne->repete
+                                            : ligne->fin[p - apresRepetes];
+    }
+    return static_cast<ssize_t>(n);
+}
+
+long picMemoireKo() {
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Under ctest each case is a process of its own: the peak before the read
+// is that of the test alone, well below the line's size.
+constexpr size_t CINQUANTE_MO = size_t{50} << 20;
+constexpr long MARGE_KO = 4096;
+
+// Reads the case's line with one reader.
+struct Geante {
+    const char *nom;
+    void (*lire)(const Geante &cas);
+    Ligne ligne; // its end is a newline, left unread
+    Lecture lecture;
+    double valeur;
+};
+
+template <typename T, Lecture (*scan)(FILE *, T *)> void lireGeante(const Geante &cas) {
+    Ligne ligne = cas.ligne;
+    FILE *f = fopencookie(&ligne, "r", {produire, nullptr, nullptr, nullptr});
+    ASSERT_NE(f, nullptr);
+    const long avant = picMemoireKo();
+    T valeur = -7;
+    EXPECT_EQ(scan(f, &valeur), cas.lecture);
+    EXPECT_LT(picMemoireKo() - avant, MARGE_KO);
+    EXPECT_EQ(valeur, static_cast<T>(cas.valeur));
+    EXPECT_OCTETS("\n", reste(f));
+}
+
+constexpr auto ENTIER_GEANT = lireGeante<int32_t, scanEntier>;
+constexpr auto REEL_GEANT = lireGeante<float, scanReel>;
+
+const Geante GEANTES[] = {
+    {"entier apres 50 Mo de zeros",
+     ENTIER_GEANT,
+     {"", '0', CINQUANTE_MO, "7\n", 0},
+     Lecture::valeur,
+     7},
+    {"entier de 50 Mo de chiffres",
+     ENTIER_GEANT,
+     {"", '9', CINQUANTE_MO, "\n", 0},
+     Lecture::horsLimites,
+     -7},
+    {"reel apres 50 Mo de zeros",
+     REEL_GEANT,
+     {"", '0', CINQUANTE_MO, "25.50\n", 0},
+     Lecture::valeur,
+     25.5},
+    {"reel apres 50 Mo de zeros de fraction",
+     REEL_GEANT,
+     {"0.", '0', CINQUANTE_MO, "15e" + std::to_string(CINQUANTE_MO + 2) + "\n", 0},
+     Lecture::valeur,
+     15},
+    {"reel de 50 Mo de chiffres",
+     REEL_GEANT,
+     {"", '9', CINQUANTE_MO, "\n", 0},
+     Lecture::horsLimites,
+     -7},
+};
+
+class LigneGeante : public testing::TestWithParam<Geante> {};
+
+TEST_P(LigneGeante, memoireConstanteEtVerdictJuste) {
+    GetParam().lire(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entrees, LigneGeante, testing::ValuesIn(GEANTES),
+                         NOMMER_PAR_DESCRIPTION(Geante));
 
 } // namespace

@@ -14,13 +14,7 @@
 #pragma once
 
 #include "core/records.hpp"
-
-enum class Lecture {
-    valeur,      // a value was stored
-    aucune,      // the input holds no value of this kind here
-    fin,         // input ended (or failed) before a value
-    horsLimites, // a number was read but the field cannot hold it
-};
+#include "entry/scan.hpp"
 
 // "%d": an optional sign and decimal digits, within the 32-bit range.
 Lecture lireNombre(Console *console, int32_t *valeur);

@@ -1,11 +1,26 @@
 #include "entry/scan.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-// Longer numbers are not taken as prices; their characters are still
-// consumed as scanf would.
-constexpr size_t LONGUEUR_NOMBRE_MAX = 512;
+// The magnitude of a "%d" number stops growing once past the largest a
+// field can take, the 2^31 of a negative number; its digits are still read.
+constexpr int64_t GRANDEUR_MAX = int64_t{INT32_MAX} + 1;
+
+// Significant digits kept of a "%f" number, in either base. Rounding to
+// single precision never needs more: a float, or a point halfway between
+// two floats, has at most 113 significant decimal digits (the smallest
+// subnormals have the most), and fewer hexadecimal ones.
+constexpr int CHIFFRES_GARDES = 200;
+
+// Beyond this exponent, any mantissa of the kept digits gives 0 or an
+// infinity, in either base: the rebuilt number never needs a larger one.
+constexpr int64_t EXPOSANT_EXTREME = 4 * CHIFFRES_GARDES + 200;
+
+// The typed exponent stops growing here: no line holds enough digits to
+// bring it back within the extreme, and ten times it still fits.
+constexpr int64_t EXPOSANT_SATURE = INT64_MAX / 20;
 
 static bool estBlanc(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -56,10 +71,9 @@ Lecture scanEntier(FILE *flux, int32_t *valeur) {
         rendre(flux, c);
         return Lecture::aucune;
     }
-    // The magnitude stops growing past the range; the digits are still read.
     int64_t grandeur = 0;
     for (; estChiffre(c); c = getc(flux)) {
-        if (grandeur <= INT32_MAX) {
+        if (grandeur <= GRANDEUR_MAX) {
             grandeur = grandeur * 10 + (c - '0');
         }
     }
@@ -72,81 +86,121 @@ Lecture scanEntier(FILE *flux, int32_t *valeur) {
     return Lecture::valeur;
 }
 
-// The characters of a number as scanf collects them for "%f".
-struct TexteNombre {
-    char texte[LONGUEUR_NOMBRE_MAX + 1];
-    size_t longueur;
-    bool tropLong;
+// A "%f" number as far as it has been read: its value is the kept digits,
+// read as an integer, times the base to the power `exposant` (a power of
+// ten, or of two in hexadecimal), plus a non-zero rest when one is noted.
+struct NombreReel {
+    bool negatif;
+    bool hexa;
+    bool point;
+    bool chiffreLu; // a digit of the mantissa, the 0 of "0x" apart
+    char gardes[CHIFFRES_GARDES];
+    int nombreGardes;
+    bool resteNonNul; // a digit past the kept ones is not 0
+    int64_t exposant;
 };
 
-// Keeps c and reads the next character.
-static int garder(FILE *flux, TexteNombre *nombre, int c) {
-    if (nombre->longueur < LONGUEUR_NOMBRE_MAX) {
-        nombre->texte[nombre->longueur++] = static_cast<char>(c);
-    } else {
-        nombre->tropLong = true;
-    }
-    return getc(flux);
+// The power of the base one digit stands for.
+static int pas(const NombreReel *nombre) {
+    return nombre->hexa ? 4 : 1;
 }
 
-// Keeps a run of digits; counts them.
-static int garderChiffres(FILE *flux, TexteNombre *nombre, int c, bool hexa, int *compte) {
-    while (hexa ? estChiffreHexa(c) : estChiffre(c)) {
-        c = garder(flux, nombre, c);
-        ++*compte;
+// Leading zeros are not kept, and past the kept digits only whether the
+// rest is zero counts; every digit still moves the exponent as it must.
+static void prendreChiffre(NombreReel *nombre, int c) {
+    nombre->chiffreLu = true;
+    if (nombre->nombreGardes == CHIFFRES_GARDES) {
+        nombre->resteNonNul = nombre->resteNonNul || c != '0';
+        nombre->exposant += nombre->point ? 0 : pas(nombre);
+        return;
+    }
+    if (nombre->nombreGardes > 0 || c != '0') {
+        nombre->gardes[nombre->nombreGardes++] = static_cast<char>(c);
+    }
+    nombre->exposant -= nombre->point ? pas(nombre) : 0;
+}
+
+static int lireChiffres(FILE *flux, NombreReel *nombre, int c) {
+    while (nombre->hexa ? estChiffreHexa(c) : estChiffre(c)) {
+        prendreChiffre(nombre, c);
+        c = getc(flux);
     }
     return c;
 }
 
-// Digits, an optional point and digits, then an optional exponent marked
-// by e (p in hexadecimal); scanf keeps the marker and its sign even when no digit
-// follows, and the conversion then stops before them.
-static int garderMantisseEtExposant(FILE *flux, TexteNombre *nombre, int c, bool hexa,
-                                    int *chiffres) {
-    c = garderChiffres(flux, nombre, c, hexa, chiffres);
+// Digits, then an optional point and digits.
+static int lireMantisse(FILE *flux, NombreReel *nombre, int c) {
+    c = lireChiffres(flux, nombre, c);
     if (c == '.') {
-        c = garderChiffres(flux, nombre, garder(flux, nombre, c), hexa, chiffres);
-    }
-    bool marque = (c | 0x20) == (hexa ? 'p' : 'e');
-    if (*chiffres > 0 && marque) {
-        c = garder(flux, nombre, c);
-        if (c == '+' || c == '-') {
-            c = garder(flux, nombre, c);
-        }
-        int exposant = 0;
-        c = garderChiffres(flux, nombre, c, false, &exposant);
+        nombre->point = true;
+        c = lireChiffres(flux, nombre, getc(flux));
     }
     return c;
 }
 
+// The exponent after its marker, in decimal digits. scanf takes the marker
+// and its sign even when no digit follows; the number then has none.
+static int lireExposant(FILE *flux, NombreReel *nombre) {
+    int c = getc(flux);
+    bool negatif = c == '-';
+    if (c == '+' || c == '-') {
+        c = getc(flux);
+    }
+    int64_t tape = 0;
+    for (; estChiffre(c); c = getc(flux)) {
+        tape = std::min(tape * 10 + (c - '0'), EXPOSANT_SATURE);
+    }
+    nombre->exposant += negatif ? -tape : tape;
+    return c;
+}
+
+// The number rebuilt short, a 1 standing for a non-zero rest, and rounded
+// by strtof as the whole text would be; scanf puts the sign on afterwards.
+static float convertir(const NombreReel *nombre) {
+    const bool reste = nombre->resteNonNul;
+    const int64_t exposant = std::clamp(nombre->exposant - (reste ? pas(nombre) : 0),
+                                        -EXPOSANT_EXTREME, EXPOSANT_EXTREME);
+    const bool zero = nombre->nombreGardes == 0;
+    char texte[CHIFFRES_GARDES + 32];
+    snprintf(texte, sizeof texte, "%s%.*s%s%c%lld", nombre->hexa ? "0x" : "",
+             zero ? 1 : nombre->nombreGardes, zero ? "0" : nombre->gardes, reste ? "1" : "",
+             nombre->hexa ? 'p' : 'e', static_cast<long long>(exposant));
+    const float lu = strtof(texte, nullptr);
+    return nombre->negatif ? -lu : lu;
+}
+
+// An optional sign, a mantissa in decimal or after "0x" in hexadecimal,
+// then, once a digit has come, an optional exponent marked by e (p in
+// hexadecimal). "0x" alone is no number, but "0x." is zero.
 Lecture scanReel(FILE *flux, float *valeur) {
     if (!sauterBlancs(flux)) {
         return Lecture::fin;
     }
-    TexteNombre nombre = {};
+    NombreReel nombre = {};
     int c = getc(flux);
     if (c == '+' || c == '-') {
-        c = garder(flux, &nombre, c);
+        nombre.negatif = c == '-';
+        c = getc(flux);
     }
-    int chiffres = 0;
-    bool hexa = false;
     if (c == '0') {
-        c = garder(flux, &nombre, c);
+        c = getc(flux);
         if ((c | 0x20) == 'x') {
-            hexa = true;
-            c = garder(flux, &nombre, c);
+            nombre.hexa = true;
+            c = getc(flux);
         } else {
-            chiffres = 1;
+            prendreChiffre(&nombre, '0');
         }
     }
-    c = garderMantisseEtExposant(flux, &nombre, c, hexa, &chiffres);
+    c = lireMantisse(flux, &nombre, c);
+    if (nombre.chiffreLu && (c | 0x20) == (nombre.hexa ? 'p' : 'e')) {
+        c = lireExposant(flux, &nombre);
+    }
     rendre(flux, c);
-    if (chiffres == 0) {
+    if (!nombre.chiffreLu && !(nombre.hexa && nombre.point)) {
         return Lecture::aucune;
     }
-    nombre.texte[nombre.longueur] = '\0';
-    float lu = strtof(nombre.texte, nullptr);
-    if (nombre.tropLong || !std::isfinite(lu)) {
+    const float lu = convertir(&nombre);
+    if (!std::isfinite(lu)) {
         return Lecture::horsLimites;
     }
     *valeur = lu;

@@ -1,12 +1,27 @@
-// The number readers behind the formatted reads. They consume and leave
-// exactly what the C library's scanf does for "%d" and "%f" (one character
-// of push-back: the first character that does not fit stays unread), and
-// also tell what scanf cannot: that a number lies beyond its field's range.
+// The number readers behind the formatted reads "%d" and "%f". However
+// long the number, they consume what glibc's scanf consumes, with one
+// character of push-back (the first character that does not fit stays
+// unread), and store the value it stores, bit for bit, in constant memory.
+// They differ from scanf on purpose in two ways:
+// - a number beyond its field's range is told apart and stored nowhere,
+//   where scanf would wrap it or store an infinity;
+// - "inf", "infinity" and "nan", in any case, are not numbers: after the
+//   blanks and an optional sign, a letter i or n ends the read with no
+//   value, the sign consumed and the letter left unread. scanf takes them
+//   as values, and on an unfinished one ("infinit", "na") it has already
+//   swallowed the character that broke the word, so the newline after it
+//   would go and the operator's next line would be dropped as its rest.
 #pragma once
 
-#include "entry/discipline.hpp"
-
+#include <cstdint>
 #include <cstdio>
+
+enum class Lecture {
+    valeur,      // a value was stored
+    aucune,      // the input holds no value of this kind here
+    fin,         // input ended (or failed) before a value
+    horsLimites, // a number was read but the field cannot hold it
+};
 
 // Reads the next character if it is `attendu`; no white space is skipped.
 bool consommer(FILE *flux, int attendu);
