@@ -260,6 +260,24 @@ void attendre(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ec
     poll(attendus.data(), attendus.size(), static_cast<int>(attente.count()));
 }
 
+// An anonymous regular file in memory holding octets, positioned at 0.
+Descripteur fichierAnonyme(const std::string &octets) {
+    Descripteur fd(memfd_create("facture-entree", MFD_CLOEXEC));
+    if (fd.fd() < 0) {
+        echouer("memfd_create");
+    }
+    ecrireTout(fd.fd(), octets, "write standard input");
+    if (lseek(fd.fd(), 0, SEEK_SET) != 0) {
+        echouer("lseek standard input");
+    }
+    return fd;
+}
+
+// Reaped, and both its streams at their end.
+bool fini(const Suivi &suivi) {
+    return suivi.recolte && suivi.sortie.fd() < 0 && suivi.erreurs.fd() < 0;
+}
+
 // Forks one child per input, each held at the barrier until it is released.
 void demarrerTous(const Lancement &lancement, const std::string &dossier,
                   const std::vector<std::string> &entrees, std::span<Suivi> suivis) {
@@ -368,18 +386,6 @@ Tuyau tuyau(SensTuyau sens) {
     return bouts;
 }
 
-Descripteur fichierAnonyme(const std::string &octets) {
-    Descripteur fd(memfd_create("facture-entree", MFD_CLOEXEC));
-    if (fd.fd() < 0) {
-        echouer("memfd_create");
-    }
-    ecrireTout(fd.fd(), octets, "write standard input");
-    if (lseek(fd.fd(), 0, SEEK_SET) != 0) {
-        echouer("lseek standard input");
-    }
-    return fd;
-}
-
 Suivi::~Suivi() {
     abattre(*this);
 }
@@ -434,10 +440,6 @@ void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecri
         lireOuFermer(suivi.erreurs, suivi.issue.erreurs);
         recolter(suivi, false);
     }
-}
-
-bool fini(const Suivi &suivi) {
-    return suivi.recolte && suivi.sortie.fd() < 0 && suivi.erreurs.fd() < 0;
 }
 
 void suivreJusquaLaFin(std::span<Suivi> suivis, Horloge::time_point echeance) {

@@ -7,8 +7,8 @@
 //   $TMPDIR or /tmp), prepared beforehand with the requested entries; the
 //   directory outlives the run until its DossierTemporaire is destroyed;
 // - standard input is an anonymous regular file holding the given bytes,
-//   so the child can never block on it and sees end of
-//   input after the last byte;
+//   so the child can never block on it and sees end of input after the
+//   last byte;
 // - standard output and standard error are pipes drained by the harness
 //   while the child runs: their bytes are captured exactly, and a file size
 //   limit set for the child does not cut them short;
@@ -19,7 +19,9 @@
 // - when a run ends, whatever else is left in its process group is killed
 //   and every child is reaped; no descriptor of the harness stays open.
 // Failures of the harness itself (a directory that cannot be prepared, a
-// program that cannot be executed) throw std::runtime_error.
+// program that cannot be executed) throw std::runtime_error. The driver at
+// the end of this header, one loop that polls, drains and reaps, serves
+// these runs and the interactive sessions of session.hpp alike.
 #pragma once
 
 #include "support/directory.hpp"
@@ -115,9 +117,6 @@ enum class SensTuyau { VersLeHarnais, VersLEnfant };
 
 Tuyau tuyau(SensTuyau sens);
 
-// An anonymous regular file in memory holding octets, positioned at 0.
-Descripteur fichierAnonyme(const std::string &octets);
-
 // The descriptors a child is given. terminal >= 0 makes the child a session
 // leader with that terminal as its controlling terminal.
 struct Branchements {
@@ -146,24 +145,22 @@ struct Suivi {
     bool recolte = false;
 };
 
-// Forks a child into suivi that sets up its surroundings and waits to exec
-// lancement.argv in dossier. Descriptors in fermerDansEnfant are closed in
-// the child first. Returns the descriptor on which the child reports a
-// failed start: give it to confirmerDemarrage.
+// Forks a child into suivi, which sets up its surroundings (after waiting
+// at b.depart, if given) and execs lancement.argv in dossier. Descriptors
+// in fermerDansEnfant are closed in the child first. Returns the descriptor
+// on which the child reports a failed start: give it to confirmerDemarrage.
 Descripteur forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
                    Suivi &suivi, const std::vector<int> &fermerDansEnfant = {});
 
 // Waits until the child has exec'd; if it could not, reaps it and throws.
 void confirmerDemarrage(Suivi &suivi, Descripteur &echec);
 
-// The one loop of the harness: waits at most attente for output (and for
-// room on ecriture, when it is >= 0), then reads what every child wrote and
-// reaps those that have ended.
+// One turn of the harness's loop: waits at most attente for output (and
+// for room on ecriture, when it is >= 0), then reads what every child wrote
+// and reaps those that have ended.
 void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture = -1);
 
-// Reaped, and both its streams at their end.
-bool fini(const Suivi &suivi);
-
-// Pumps until every child is fini; at echeance those still running are
-// killed with their group (delaiDepasse), and what was written is taken.
+// Pumps until every child is reaped with both its streams at their end; at
+// echeance those still running are killed with their group (delaiDepasse),
+// and what they wrote is taken.
 void suivreJusquaLaFin(std::span<Suivi> suivis, std::chrono::steady_clock::time_point echeance);
