@@ -46,7 +46,7 @@ std::string tete(const std::string &date, int blancs) {
 }
 
 // The document as written to the invoice file.
-std::string enFichier(const Date *date, const Facture *facture) {
+std::string ecritEnFichier(const Date *date, const Facture *facture) {
     return ecrit([&](Console *console) { sauvergarderFacture(console->sortie, date, facture); });
 }
 
@@ -62,7 +62,7 @@ TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
         "\n" +
         REGLE + "\nPrix totale :279.510010";
 
-    EXPECT_OCTETS(tete("05/03/2015", BLANCS_FICHIER) + corps, enFichier(&date, &facture));
+    EXPECT_OCTETS(tete("05/03/2015", BLANCS_FICHIER) + corps, ecritEnFichier(&date, &facture));
     EXPECT_OCTETS(tete("05/03/2015", BLANCS_CONSOLE) + corps,
                   ecrit([&](Console *console) { afficherFacture(console, &date, &facture); }));
 }
@@ -164,7 +164,7 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
         const Facture facture = {MARTIN, {articles.data(), static_cast<uint32_t>(articles.size())}};
         const std::string attendu =
             tete("05/03/2015", BLANCS_FICHIER) + c.lignes + "\n" + REGLE + "\n" + c.total;
-        EXPECT_OCTETS(attendu, enFichier(&date, &facture));
+        EXPECT_OCTETS(attendu, ecritEnFichier(&date, &facture));
     }
 }
 
@@ -182,7 +182,7 @@ TEST(DocumentFacture, DateSurDeuxChiffresAuMoins) {
             "\n|                            Cahier|       10.00 Eur |             1|         |    "
             "   12.10   |\n" +
             REGLE + "\nPrix totale :12.100000";
-        EXPECT_OCTETS(attendu, enFichier(&c.date, &facture));
+        EXPECT_OCTETS(attendu, ecritEnFichier(&c.date, &facture));
     }
 }
 

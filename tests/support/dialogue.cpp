@@ -4,7 +4,7 @@ namespace dialogue {
 
 namespace {
 // A literal, not a string made at start-up: the tables of cases of other
-// files call these functions while they are made.
+// files may call these functions while they are made.
 constexpr char REGLE[] = "|-------------------------------------------------------------------"
                          "--------------------------|";
 static_assert(sizeof REGLE - 1 == 95);
@@ -29,27 +29,6 @@ std::string changerTete(std::string texte, int de, int vers) {
 
 std::string enFichier(const std::string &console) {
     return changerTete(console, BLANCS_CONSOLE, BLANCS_FICHIER);
-}
-
-std::string document(int blancs) {
-    return "Ombrelune\n"
-           "Chemin des Saules 9, 6990 Brumeval\n"
-           "\n"
-           "Facture a payer\n"
-           "Date de facturation :05/03/2015\n"
-           " Info client :" +
-           BLOC + teteTableau(blancs) +
-           "\n"
-           "|                           Clavier|       25.50 Eur |             2|         |     "
-           "  61.71   |\n"
-           "|                            Souris|       10.00 Eur |            20|    x    |     "
-           " 217.80   |\n" +
-           REGLE + "\nPrix totale :279.510010";
-}
-
-std::string consoleExemple(const std::string &nomFichier) {
-    return DATE + CLIENT + BLOC + nomFichier + "\n" + ARTICLE + QUESTION + ARTICLE + QUESTION +
-           document(BLANCS_CONSOLE);
 }
 
 } // namespace dialogue

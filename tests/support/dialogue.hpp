@@ -1,6 +1,7 @@
-// The texts of a whole run, as the tests expect them: the prompts in their
-// order, the example client and its block, and the invoice document of the
-// worked example (Clavier 25.50 x 2, Souris 10.00 x 20, 5 March 2015).
+// The texts of a run, as the tests expect them: the prompts in their
+// order, the example client and its block, and the table head of the
+// invoice document, whose blanks alone tell the console's text from the
+// file's. Whole expected texts are files of the corpus.
 #pragma once
 
 #include <string>
@@ -47,12 +48,5 @@ std::string changerTete(std::string texte, int de, int vers);
 // The file's text of a document shown on the console: the two differ only
 // in the table head's blanks.
 std::string enFichier(const std::string &console);
-
-// The worked example's document; the first two table-head lines end with
-// `blancs` blanks: 10 on the console, 16 in the file.
-std::string document(int blancs);
-
-// The console of a complete worked-example run saved as `nomFichier`.
-std::string consoleExemple(const std::string &nomFichier);
 
 } // namespace dialogue
