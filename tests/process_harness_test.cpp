@@ -73,9 +73,9 @@ class Harnais : public testing::Test {
 struct CasCapture {
     const char *nom;
     std::string script;
-    std::string entree;
-    std::string sortie;
-    std::string erreurs;
+    std::string entree = {};
+    std::string sortie = {};
+    std::string erreurs = {};
     int statut;
 };
 
@@ -103,20 +103,36 @@ const std::string troisCentsKo(300000, 'e');
 
 INSTANTIATE_TEST_SUITE_P(
     Harnais, Capture,
-    testing::Values(
-        CasCapture{"NulEtSansFinDeLigne", "printf 'a\\000b'; printf 'err\\n\\000' >&2; exit 3", "",
-                   std::string("a\0b", 3), std::string("err\n\0", 5), 3},
-        CasCapture{"EntreeRenduetelle", "cat; exit 255", std::string("l1\r\n\0l2", 7),
-                   std::string("l1\r\n\0l2", 7), "", 255},
-        CasCapture{"FinDEntreeImmediate", "if read x; then echo lu; else echo fin; fi", "", "fin\n",
-                   "", 0},
-        CasCapture{"EntreeFichierOrdinaire", "[ -f /dev/stdin ] && [ ! -t 1 ] && echo ok", "z",
-                   "ok\n", "", 0},
-        CasCapture{"GrosFluxSimultanesSansBlocage",
-                   "head -c 300000 /dev/zero | tr '\\000' e >&2; head -c 1000000 /dev/zero | tr "
-                   "'\\000' x",
-                   "", unMegaOctet, troisCentsKo, 0},
-        CasCapture{"SeulsLesTroisFluxSontOuverts", "ls /proc/$$/fd", "", "0\n1\n2\n", "", 0}),
+    testing::Values(CasCapture{.nom = "NulEtSansFinDeLigne",
+                               .script = "printf 'a\\000b'; printf 'err\\n\\000' >&2; exit 3",
+                               .sortie = std::string("a\0b", 3),
+                               .erreurs = std::string("err\n\0", 5),
+                               .statut = 3},
+                    CasCapture{.nom = "EntreeRenduetelle",
+                               .script = "cat; exit 255",
+                               .entree = std::string("l1\r\n\0l2", 7),
+                               .sortie = std::string("l1\r\n\0l2", 7),
+                               .statut = 255},
+                    CasCapture{.nom = "FinDEntreeImmediate",
+                               .script = "if read x; then echo lu; else echo fin; fi",
+                               .sortie = "fin\n",
+                               .statut = 0},
+                    CasCapture{.nom = "EntreeFichierOrdinaire",
+                               .script = "[ -f /dev/stdin ] && [ ! -t 1 ] && echo ok",
+                               .entree = "z",
+                               .sortie = "ok\n",
+                               .statut = 0},
+                    CasCapture{
+                        .nom = "GrosFluxSimultanesSansBlocage",
+                        .script = "head -c 300000 /dev/zero | tr '\\000' e >&2; head -c 1000000 "
+                                  "/dev/zero | tr '\\000' x",
+                        .sortie = unMegaOctet,
+                        .erreurs = troisCentsKo,
+                        .statut = 0},
+                    CasCapture{.nom = "SeulsLesTroisFluxSontOuverts",
+                               .script = "ls /proc/$$/fd",
+                               .sortie = "0\n1\n2\n",
+                               .statut = 0}),
     [](const testing::TestParamInfo<CasCapture> &info) { return std::string(info.param.nom); });
 
 TEST_F(Harnais, SignalEstRapporte) {
@@ -277,7 +293,7 @@ const char *const scriptInvite = "printf 'Nom: '; read n; printf 'Bonjour %s\\n'
 struct CasSession {
     const char *nom;
     Transport transport;
-    ReglagesTerminal reglages;
+    ReglagesTerminal reglages = {};
     std::string ecran;
     std::string erreurs;
 };
@@ -302,20 +318,28 @@ TEST_P(Dialogue, RepondALInviteEtRendLEcran) {
     EXPECT_FALSE(issue.delaiDepasse);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Harnais, Dialogue,
-    testing::Values(
-        CasSession{
-            "EchoEtOnlcr", Transport::Terminal, {}, "Nom: Ada\r\nBonjour Ada\r\n", "terminal\n"},
-        CasSession{
-            "SansEcho", Transport::Terminal, {.echo = false}, "Nom: Bonjour Ada\r\n", "terminal\n"},
-        CasSession{"SansOnlcr",
-                   Transport::Terminal,
-                   {.onlcr = false},
-                   "Nom: Ada\nBonjour Ada\n",
-                   "terminal\n"},
-        CasSession{"Tuyaux", Transport::Tuyaux, {}, "Nom: Bonjour Ada\n", "tuyaux\n"}),
-    [](const testing::TestParamInfo<CasSession> &info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(Harnais, Dialogue,
+                         testing::Values(CasSession{.nom = "EchoEtOnlcr",
+                                                    .transport = Transport::Terminal,
+                                                    .ecran = "Nom: Ada\r\nBonjour Ada\r\n",
+                                                    .erreurs = "terminal\n"},
+                                         CasSession{.nom = "SansEcho",
+                                                    .transport = Transport::Terminal,
+                                                    .reglages = {.echo = false},
+                                                    .ecran = "Nom: Bonjour Ada\r\n",
+                                                    .erreurs = "terminal\n"},
+                                         CasSession{.nom = "SansOnlcr",
+                                                    .transport = Transport::Terminal,
+                                                    .reglages = {.onlcr = false},
+                                                    .ecran = "Nom: Ada\nBonjour Ada\n",
+                                                    .erreurs = "terminal\n"},
+                                         CasSession{.nom = "Tuyaux",
+                                                    .transport = Transport::Tuyaux,
+                                                    .ecran = "Nom: Bonjour Ada\n",
+                                                    .erreurs = "tuyaux\n"}),
+                         [](const testing::TestParamInfo<CasSession> &info) {
+                             return std::string(info.param.nom);
+                         });
 
 TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
     Session session(shell("echo un; echo deux; while read l; do echo \"<$l>\"; done; "
