@@ -4,6 +4,7 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/console_test.hpp"
+#include "support/dialogue.hpp"
 #include "support/system_test.hpp"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,12 @@
 
 namespace {
 
-const std::string NOM = "\nVeuillez entrer le nom : ";
-const std::string PRIX = "\nVeuillez entrer le prix a l'unite hors TVA : ";
-const std::string QUANTITE = "\nVeuillez entrer la quantite desiree : ";
-const std::string QUESTION = "Y-a-t-il encore un article ?(Y|n)";
-const std::string ARTICLE = NOM + PRIX + QUANTITE;
-const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum !\n\n";
+using dialogue::ARTICLE;
+using dialogue::MAXIMUM;
+using dialogue::PRIX;
+using dialogue::QUANTITE;
+using dialogue::QUESTION;
+const std::string &NOM = dialogue::NOM_ARTICLE;
 const std::string ECHEC = "\nErreur lors de l'encodage de l'article";
 
 // The list as the flow hands it over: one element, not yet filled.

@@ -4,6 +4,7 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/console_test.hpp"
+#include "support/dialogue.hpp"
 #include "support/records_test.hpp"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,7 @@
 
 namespace {
 
-const char *const INVITES[] = {
-    "Encoage Client\nEntrez la rue :",
-    "\nEntrez le numero :",
-    "\nEntrez la localité :",
-    "\nEntrez le code postal :",
-    "\nNom client :",
-    "\n Entrez le numéro de tél. :",
-    "\nEntrez l'adresse email :",
-    "\n Anniversaire client :Entrez la date sous cette forme : jj/mm/aaaa\n",
-};
-const std::string INVITE_DATE = "Entrez la date sous cette forme : jj/mm/aaaa\n";
+const std::string &INVITE_DATE = dialogue::DATE;
 
 const std::string ADRESSE = "\nErreur lors de l'encodage de l'adresse";
 const std::string CONTACT = "\nErreur lors de l'encodage des coo de contact";
@@ -32,7 +23,7 @@ const std::string DATE = "\nErreur lors de l'encodage de la date";
 std::string invites(int n) {
     std::string texte;
     for (int i = 0; i < n; i++) {
-        texte += INVITES[i];
+        texte += dialogue::INVITES_CLIENT[i];
     }
     return texte;
 }

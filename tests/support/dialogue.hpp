@@ -11,14 +11,21 @@ namespace dialogue {
 // Inline, so that the tables of cases built from them at start-up see them
 // already made.
 inline const std::string DATE = "Entrez la date sous cette forme : jj/mm/aaaa\n";
-inline const std::string CLIENT = "Encoage Client\nEntrez la rue :\nEntrez le numero :"
-                                  "\nEntrez la localité :\nEntrez le code postal :\nNom client :"
-                                  "\n Entrez le numéro de tél. :\nEntrez l'adresse email :"
-                                  "\n Anniversaire client :" +
-                                  DATE;
-inline const std::string ARTICLE = "\nVeuillez entrer le nom : "
-                                   "\nVeuillez entrer le prix a l'unite hors TVA : "
-                                   "\nVeuillez entrer la quantite desiree : ";
+// The client's prompts, one before each of its reads.
+inline const std::string INVITES_CLIENT[] = {
+    "Encoage Client\nEntrez la rue :",
+    "\nEntrez le numero :",
+    "\nEntrez la localité :",
+    "\nEntrez le code postal :",
+    "\nNom client :",
+    "\n Entrez le numéro de tél. :",
+    "\nEntrez l'adresse email :",
+    "\n Anniversaire client :" + DATE,
+};
+inline const std::string NOM_ARTICLE = "\nVeuillez entrer le nom : ";
+inline const std::string PRIX = "\nVeuillez entrer le prix a l'unite hors TVA : ";
+inline const std::string QUANTITE = "\nVeuillez entrer la quantite desiree : ";
+inline const std::string ARTICLE = NOM_ARTICLE + PRIX + QUANTITE;
 inline const std::string QUESTION = "Y-a-t-il encore un article ?(Y|n)";
 inline const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum !\n\n";
 
