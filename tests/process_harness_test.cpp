@@ -170,6 +170,10 @@ TEST_F(Harnais, ProcessusRestantNeRetientPasLaFin) {
 TEST_F(Harnais, ProgrammeIntrouvableEstUneErreurDuHarnais) {
     EXPECT_THROW(executer(Lancement{.argv = {"/nulle/part/programme"}}), std::runtime_error);
     EXPECT_THROW(executer(Lancement{}), std::runtime_error);
+    for (Transport transport : {Transport::Terminal, Transport::Tuyaux}) {
+        EXPECT_THROW(Session(Lancement{.argv = {"/nulle/part/programme"}}, transport),
+                     std::runtime_error);
+    }
 }
 
 // ---- Working directory ------------------------------------------------------
