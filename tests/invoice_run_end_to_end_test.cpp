@@ -99,6 +99,13 @@ const Cas CAS[] = {
      .sortie = console("slash_in_name"),
      .statut = 0,
      .apres = {fichier(".._AC_DC20150305_1", attenduDuCorpus("slash_in_name.fichier"))}},
+    // Every rest dropped ends at the newline: each text field keeps the CR
+    // typed before it, the client's name too, and so does the file name.
+    {.nom = "lignes finies par CR LF",
+     .entree = dialogueDuCorpus("crlf_line_ends"),
+     .sortie = console("crlf_line_ends"),
+     .statut = 0,
+     .apres = {fichier("Martin\r20150305_1", attenduDuCorpus("crlf_line_ends.fichier"))}},
     {.nom = "_1 et _2 pris",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = console("two_articles_as_3"),
