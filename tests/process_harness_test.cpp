@@ -373,6 +373,18 @@ TEST_F(Harnais, TuyauxFinDeSaisieParTerminer) {
     EXPECT_EQ(0, issue.statut) << resume(issue);
 }
 
+// Far more than a pipe holds, typed to a program that writes it all back:
+// typing takes the output meanwhile, so neither side blocks.
+TEST_F(Harnais, TuyauxGrosseSaisieSansBlocage) {
+    Session session(shell("cat"), Transport::Tuyaux);
+    const std::string octets(1000000, 't');
+    ASSERT_TRUE(taper(session, octets));
+    Issue issue = terminer(session);
+    EXPECT_EQ(octets.size(), issue.sortie.size());
+    EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('t'));
+    EXPECT_EQ(0, issue.statut) << resume(issue);
+}
+
 TEST_F(Harnais, TerminalAttenteBorneeEtProgrammeTue) {
     Session session(shell("printf 'Date: '; read d"));
     ASSERT_TRUE(attendreFin(session, "Date: "));

@@ -145,6 +145,15 @@ testing::AssertionResult lireJusqua(Session &session, const std::function<bool()
     }
 }
 
+// What is being typed, for a failure message: its start when it is long.
+std::string apercu(const std::string &octets) {
+    constexpr size_t debut = 80;
+    if (octets.size() <= debut) {
+        return echapper(octets);
+    }
+    return echapper(octets.substr(0, debut)) + "... (" + std::to_string(octets.size()) + " bytes)";
+}
+
 bool ecrireUnPeu(int fd, const std::string &octets, size_t &fait) {
     ssize_t n = write(fd, octets.data() + fait, octets.size() - fait);
     if (n > 0) {
@@ -204,13 +213,12 @@ testing::AssertionResult taper(Session &session, const std::string &octets,
     size_t fait = 0;
     while (fait < octets.size()) {
         if (clavier(session) < 0 || !ecrireUnPeu(clavier(session), octets, fait)) {
-            return testing::AssertionFailure() << "input closed while typing " << echapper(octets)
+            return testing::AssertionFailure() << "input closed while typing " << apercu(octets)
                                                << "; output: " << echapper(ecran(session));
         }
         if (fait < octets.size() && Horloge::now() >= echeance) {
-            return testing::AssertionFailure()
-                   << "input not taken while typing " << echapper(octets)
-                   << "; output: " << echapper(ecran(session));
+            return testing::AssertionFailure() << "input not taken while typing " << apercu(octets)
+                                               << "; output: " << echapper(ecran(session));
         }
         if (fait < octets.size()) {
             pomperSession(session, std::min(reste(echeance), std::chrono::milliseconds(5)),
