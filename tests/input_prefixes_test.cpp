@@ -8,6 +8,7 @@
 // does not end within a few seconds fails as a hang; a sanitizer report
 // fails the suite when it is built with them.
 #include "support/bytes.hpp"
+#include "support/corpus.hpp"
 #include "support/isolated_run.hpp"
 
 #include <gtest/gtest.h>
@@ -28,31 +29,17 @@ void PrintTo(const Dialogue &dialogue, std::ostream *flux) {
     *flux << dialogue.nom;
 }
 
-std::string enCrLf(const std::string &texte) {
-    std::string crlf;
-    for (char c : texte) {
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    return crlf;
-}
-
-const std::string CLIENT = "Rue Haute\n12\nMons\n7000\nMartin\n04 123 456\nmartin\n01/01/1980\n";
-
+// Dialogues of the corpus.
 const Dialogue DIALOGUES[] = {
-    {"OneArticle", "05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\nn\n"},
-    {"TwoArticles", "05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n"},
+    {"OneArticle", dialogueDuCorpus("one_article")},
+    {"TwoArticles", dialogueDuCorpus("two_articles")},
     // Typed on a console that ends its lines with CR LF: a cut between the
     // two leaves a line without its newline.
-    {"CrLfLineEnds",
-     enCrLf("05/03/2015\n" + CLIENT + "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n")},
+    {"CrLfLineEnds", dialogueDuCorpus("crlf_line_ends")},
     // A yes after the third article: the maximum message, then the invoice.
-    {"MaximumWithBlankLines", "05/03/2015\n" + CLIENT +
-                                  "\nClavier\n\n25.50\n\n2\nY\nSouris\n10.00\n20\nyes\n"
-                                  "Ecran\n149.99\n1\ny\n"},
+    {"MaximumWithBlankLines", dialogueDuCorpus("maximum_with_blank_lines")},
     // A rejected invoice date and birthday, answers cut short or too long.
-    {"RejectedDatesAndRests", "40/05/2015\n12/05\nRue Haute\n12\nMons\n1000 Centre\nMartin\n"
-                              "04 123 456\nmartin\n31/06/1980\n29/02/2000\n"
-                              "ClavierMecaniqueRetroeclaireSansFil1234\n3,50\n2.5\nn\n"},
+    {"RejectedDatesAndRests", dialogueDuCorpus("rejected_dates_and_rests")},
 };
 
 // The run under way, for the watchdog's message.
