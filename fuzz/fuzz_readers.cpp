@@ -10,6 +10,7 @@
 //     consumed (for the date, with fscanf's "%lld", which glibc reads with
 //     strtoll), and the characters consumed with scanf's.
 #include "entry/discipline.hpp"
+#include "support/scanf_verdicts.hpp"
 
 #include <bit>
 #include <cerrno>
@@ -59,17 +60,6 @@ static Issue<R, T> lire(std::string_view entree, const T &depart, Lire lecture) 
     return issue;
 }
 
-static int renduDe(Lecture lecture) {
-    switch (lecture) {
-    case Lecture::valeur:
-        return 1;
-    case Lecture::aucune:
-        return 0;
-    default:
-        return EOF;
-    }
-}
-
 static bool estBlanc(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -87,16 +77,6 @@ static long avantInfiniOuNan(std::string_view entree) {
     const bool lettre =
         p < entree.size() && ((entree[p] | 0x20) == 'i' || (entree[p] | 0x20) == 'n');
     return lettre ? static_cast<long>(p) : -1;
-}
-
-static bool entierHorsLimites(const std::string &lus) {
-    errno = 0;
-    const long long nombre = strtoll(lus.c_str(), nullptr, 10);
-    return errno == ERANGE || nombre < INT32_MIN || nombre > INT32_MAX;
-}
-
-static bool reelHorsLimites(const std::string &lus) {
-    return std::isinf(strtof(lus.c_str(), nullptr));
 }
 
 template <typename T> struct Lecteur {
@@ -125,7 +105,7 @@ template <typename T> static void comparer(std::string_view entree, const Lecteu
                entree);
         return;
     }
-    exiger(renduDe(lu.rendu) == attendu.rendu, nom, "count of values", entree);
+    exiger(renduScanf(lu.rendu) == attendu.rendu, nom, "count of values", entree);
     exiger(std::bit_cast<uint32_t>(lu.champs) == std::bit_cast<uint32_t>(attendu.champs), nom,
            "value stored", entree);
 }

@@ -5,6 +5,7 @@
 #include "entry/scan.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
+#include "support/scanf_verdicts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +35,6 @@ std::string reste(FILE *f) {
     return r;
 }
 
-int rendu(Lecture lecture) {
-    switch (lecture) {
-    case Lecture::valeur:
-        return 1;
-    case Lecture::aucune:
-        return 0;
-    default:
-        return EOF;
-    }
-}
-
-bool entierHorsLimites(const std::string &lus) {
-    errno = 0;
-    const long long nombre = strtoll(lus.c_str(), nullptr, 10);
-    return errno == ERANGE || nombre < INT32_MIN || nombre > INT32_MAX;
-}
-
-bool reelHorsLimites(const std::string &lus) {
-    return std::isinf(strtof(lus.c_str(), nullptr));
-}
-
 template <typename T> struct Lecteur {
     const char *motif;
     Lecture (*scan)(FILE *, T *);
@@ -69,17 +49,17 @@ const Lecteur<float> REEL = {"%f", scanReel, reelHorsLimites};
 template <typename T> void commeScanf(const std::string &entree, const Lecteur<T> &lecteur) {
     FILE *attendu = flux(entree);
     T valeurScanf = -7;
-    const int renduScanf = fscanf(attendu, lecteur.motif, &valeurScanf);
+    const int compteScanf = fscanf(attendu, lecteur.motif, &valeurScanf);
     const std::string resteScanf = reste(attendu);
     const std::string lus = entree.substr(0, entree.size() - resteScanf.size());
     FILE *obtenu = flux(entree);
     T valeur = -7;
     const Lecture lecture = lecteur.scan(obtenu, &valeur);
-    if (renduScanf == 1 && lecteur.horsLimites(lus)) {
+    if (compteScanf == 1 && lecteur.horsLimites(lus)) {
         EXPECT_EQ(lecture, Lecture::horsLimites);
         EXPECT_EQ(valeur, -7);
     } else {
-        EXPECT_EQ(renduScanf, rendu(lecture));
+        EXPECT_EQ(compteScanf, renduScanf(lecture));
         EXPECT_EQ(std::bit_cast<uint32_t>(valeurScanf), std::bit_cast<uint32_t>(valeur))
             << std::hexfloat << valeurScanf << " / " << valeur;
     }
