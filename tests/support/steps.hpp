@@ -1,7 +1,6 @@
 // The worked example typed prompt by prompt, for the tests that answer
 // each prompt only once it is shown: what the program writes before each
-// read, then what is typed. The accented prompts are spelt as bytes: they
-// must arrive as UTF-8.
+// read, then what is typed.
 #pragma once
 
 #include "support/dialogue.hpp"
@@ -13,27 +12,26 @@
 namespace etapes {
 
 inline const std::string NOM_FICHIER = "Martin20150305_1";
-inline const std::string NOM_ARTICLE = "\nVeuillez entrer le nom : ";
-inline const std::string PRIX = "\nVeuillez entrer le prix a l'unite hors TVA : ";
-inline const std::string QUANTITE = "\nVeuillez entrer la quantite desiree : ";
+using dialogue::INVITES_CLIENT;
+using dialogue::NOM_ARTICLE;
+using dialogue::PRIX;
+using dialogue::QUANTITE;
 // The client block, the file name, then the first article's first prompt.
 inline const std::string PREMIER_NOM = dialogue::BLOC + NOM_FICHIER + "\n" + NOM_ARTICLE;
 
 // From the date to the locality; the postal code is asked next.
 inline const std::vector<Pas> JUSQUAU_CODE_POSTAL = {
     {dialogue::DATE, "05/03/2015\n"},
-    {"Encoage Client\nEntrez la rue :", "Rue Haute\n"},
-    {"\nEntrez le numero :", "12\n"},
-    {"\nEntrez la localit\xc3\xa9 :", "Mons\n"},
+    {INVITES_CLIENT[0], "Rue Haute\n"},
+    {INVITES_CLIENT[1], "12\n"},
+    {INVITES_CLIENT[2], "Mons\n"},
 };
 
 // From the postal code to the birthday; the first article is asked next.
 inline const std::vector<Pas> DU_CODE_POSTAL_AUX_ARTICLES = {
-    {"\nEntrez le code postal :", "7000\n"},
-    {"\nNom client :", "Martin\n"},
-    {"\n Entrez le num\xc3\xa9ro de t\xc3\xa9l. :", "04 123 456\n"},
-    {"\nEntrez l'adresse email :", "martin\n"},
-    {"\n Anniversaire client :" + dialogue::DATE, "01/01/1980\n"},
+    {INVITES_CLIENT[3], "7000\n"},       {INVITES_CLIENT[4], "Martin\n"},
+    {INVITES_CLIENT[5], "04 123 456\n"}, {INVITES_CLIENT[6], "martin\n"},
+    {INVITES_CLIENT[7], "01/01/1980\n"},
 };
 
 // Three articles, and a yes after the third.
