@@ -15,6 +15,7 @@ int fichierExistant(const char *nom);
 void itoaY(int32_t valeur, char texte[5]);
 void itoaDM(int32_t valeur, char texte[3]);
 
-// Flushes, checks and closes the invoice file; a lost write ends the run
-// with the writing message on the console.
+// Flushes, checks, syncs and closes the invoice file, then syncs the
+// working directory; a lost or unsynced write ends the run with the
+// writing message on the console.
 void fermerFichier(const Console *console, FILE *fichier);
