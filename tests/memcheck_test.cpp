@@ -37,15 +37,12 @@ Execution sousMemcheck(const std::string &entree, const char *fuites,
     return executer(lancement);
 }
 
+// The sanitized build has no memcheck runs (valgrind cannot run a
+// sanitized program); everywhere else valgrind is required.
 class Memcheck : public testing::Test {
   protected:
     void SetUp() override {
-        if (FACTURE_SANITIZE_BUILD) {
-            GTEST_SKIP() << "a sanitized program does not run under valgrind";
-        }
-        if (access(VALGRIND, X_OK) != 0) {
-            GTEST_SKIP() << "valgrind is not installed (Debian package valgrind)";
-        }
+        ASSERT_EQ(access(VALGRIND, X_OK), 0) << "valgrind is missing: apt-get install valgrind";
     }
 };
 
