@@ -13,8 +13,6 @@
 #include "support/scanf_verdicts.hpp"
 
 #include <bit>
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

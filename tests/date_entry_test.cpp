@@ -5,14 +5,16 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/console_test.hpp"
+#include "support/dialogue.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
 
-const std::string INVITE = "Entrez la date sous cette forme : jj/mm/aaaa\n";
+const std::string &INVITE = dialogue::DATE;
 const std::string ECHEC = "\nErreur lors de l'encodage de la date";
 
 std::string invites(int n) {
@@ -23,31 +25,32 @@ std::string invites(int n) {
     return texte;
 }
 
+// Checked on the record itself: reading a date is the business of the
+// entry cases below.
 struct Validite {
-    const char *tape;
+    Date date;
     bool valide;
 };
 
 const Validite VALIDITES[] = {
-    {"29/02/2000", true},       {"29/02/1900", false}, {"29/02/2016", true},
-    {"29/02/2015", false},      {"28/02/2015", true},  {"30/02/2016", false},
-    {"29/02/0", true},          {"29/02/-4", true},    {"29/02/-400", true},
-    {"29/02/-1", false},        {"29/02/-100", false}, {"15/06/0", true},
-    {"15/06/-44", true},        {"31/01/2015", true},  {"31/03/7", true},
-    {"31/05/2015", true},       {"31/07/2015", true},  {"31/08/2015", true},
-    {"31/10/2015", true},       {"31/12/2015", true},  {"30/09/2015", true},
-    {"09/08/2015", true},       {"31/04/2015", false}, {"31/06/2015", false},
-    {"31/09/2015", false},      {"31/11/2015", false}, {"0/05/2015", false},
-    {"32/01/2015", false},      {"-1/05/2015", false}, {"15/0/2015", false},
-    {"15/13/2015", false},      {"15/-1/2015", false}, {"1/1/-2147483648", true},
-    {"29/2/2147483647", false},
+    {{29, 2, 2000}, true},       {{29, 2, 1900}, false},  {{29, 2, 2016}, true},
+    {{29, 2, 2015}, false},      {{28, 2, 2015}, true},   {{30, 2, 2016}, false},
+    {{29, 2, 0}, true},          {{29, 2, -4}, true},     {{29, 2, -400}, true},
+    {{29, 2, -1}, false},        {{29, 2, -100}, false},  {{15, 6, 0}, true},
+    {{15, 6, -44}, true},        {{31, 1, 2015}, true},   {{31, 3, 7}, true},
+    {{31, 5, 2015}, true},       {{31, 7, 2015}, true},   {{31, 8, 2015}, true},
+    {{31, 10, 2015}, true},      {{31, 12, 2015}, true},  {{30, 9, 2015}, true},
+    {{9, 8, 2015}, true},        {{31, 4, 2015}, false},  {{31, 6, 2015}, false},
+    {{31, 9, 2015}, false},      {{31, 11, 2015}, false}, {{0, 5, 2015}, false},
+    {{32, 1, 2015}, false},      {{-1, 5, 2015}, false},  {{15, 0, 2015}, false},
+    {{15, 13, 2015}, false},     {{15, -1, 2015}, false}, {{1, 1, INT32_MIN}, true},
+    {{29, 2, INT32_MAX}, false},
 };
 
 TEST(DateValide, calendrierGregorien) {
     for (const Validite &cas : VALIDITES) {
-        Date date = {};
-        passer(std::string(cas.tape) + "\n", [&](Console *c) { encoderDate(c, &date); });
-        EXPECT_EQ(dateValide(&date), cas.valide ? 1 : 0) << cas.tape;
+        EXPECT_EQ(dateValide(&cas.date), cas.valide ? 1 : 0)
+            << cas.date.jour << "/" << cas.date.mois << "/" << cas.date.annee;
     }
 }
 

@@ -12,9 +12,6 @@
 #include <sys/resource.h>
 
 #include <bit>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace {

@@ -8,6 +8,7 @@
 // does not end within a few seconds fails as a hang; a sanitizer report
 // fails the suite when it is built with them.
 #include "support/bytes.hpp"
+#include "support/case_name.hpp"
 #include "support/corpus.hpp"
 #include "support/isolated_run.hpp"
 
@@ -106,8 +107,6 @@ TEST_P(PrefixesDeLEntree, EveryPrefixEndsAsDefinedAfterTheSameDialogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, PrefixesDeLEntree, testing::ValuesIn(DIALOGUES),
-                         [](const testing::TestParamInfo<Dialogue> &info) {
-                             return std::string(info.param.nom);
-                         });
+                         NOMMER_PAR_DESCRIPTION(Dialogue));
 
 } // namespace

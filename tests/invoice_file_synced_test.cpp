@@ -3,7 +3,7 @@
 // the name survives too. Seen from outside, in the system calls that strace
 // records of a complete run.
 #include "support/bytes.hpp"
-#include "support/dialogue.hpp"
+#include "support/corpus.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-using namespace dialogue;
 
 constexpr const char *STRACE = "/usr/bin/strace";
 
@@ -45,7 +43,7 @@ TEST(Durabilite, fichierSynchroniseAvantSaFermetureEtDossierApres) {
     Lancement lancement;
     lancement.argv = {STRACE,          "-o", journal, "-e", "trace=openat,fsync,fdatasync,close",
                       programmeLivre()};
-    lancement.entree = ENTREE_DATE + ENTREE_CLIENT + ENTREE_ARTICLES;
+    lancement.entree = dialogueDuCorpus("two_articles");
     // A sanitized build's leak check cannot run under ptrace.
     lancement.environnement = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     Execution execution = executer(lancement);

@@ -85,7 +85,7 @@ TEST_F(Memcheck, croissanceImpossibleSansBlocPerdu) {
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.allocation);
-        Execution execution = sousMemcheck(c.entree, "definite", FACTURE_ESSAI,
+        Execution execution = sousMemcheck(c.entree, "definite,indirect,possible", FACTURE_ESSAI,
                                            {{"FACTURE_ESSAI_ECHEC_ALLOCATION", c.allocation}});
         EXPECT_EQ(execution.statut, 255) << resume(execution);
         EXPECT_TRUE(execution.sortie.ends_with("ERREUR ALLOCATION !"))

@@ -29,11 +29,6 @@ using namespace etapes;
 const std::string EFFACEMENT = "\033[H\033[2J\033[3J";
 const std::string FIN_DE_SAISIE = "\x04";
 
-// The invoice document as the console shows it, from the file's text.
-std::string documentConsole(const std::string &fichier) {
-    return dialogue::changerTete(fichier, dialogue::BLANCS_FICHIER, dialogue::BLANCS_CONSOLE);
-}
-
 Lancement programme() {
     return Lancement{.argv = {programmeLivre()}, .delai = 5s};
 }
@@ -43,7 +38,7 @@ TEST(TerminalOperateur, TroisArticlesPuisOuiEffaceLEcranEtFacture) {
     Session session(programme());
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(dialoguer(session, plus(JUSQUAUX_ARTICLES, TROIS_ARTICLES), vu));
-    const std::string document = aLEcran(session, documentConsole(facture));
+    const std::string document = aLEcran(session, dialogue::enConsole(facture));
     ASSERT_TRUE(attendreFin(session, document, 3s));
     const Issue issue = terminer(session, 3s);
 
@@ -81,7 +76,7 @@ const Fin FINS[] = {
                                      {PRIX, "25.50\n"},
                                      {QUANTITE, "2\n"},
                                      {dialogue::QUESTION, FIN_DE_SAISIE}}),
-     .ensuite = documentConsole(UN_ARTICLE),
+     .ensuite = dialogue::enConsole(UN_ARTICLE),
      .statut = 0,
      .fichiers = {fichier(NOM_FICHIER, UN_ARTICLE)}},
 };

@@ -43,13 +43,14 @@ TEST(InvitesSurTuyau, EntreeFermeeAuCodePostal) {
     Session session(programme(), Transport::Tuyaux);
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(
-        dialoguer(session, plus(JUSQUAU_CODE_POSTAL, {{"\nEntrez le code postal :", ""}}), vu));
+        dialoguer(session, plus(JUSQUAU_CODE_POSTAL, {{INVITES_CLIENT[3], ""}}), vu));
     const Issue issue = terminer(session);
 
     ASSERT_TRUE(issue.termine) << resume(issue);
     EXPECT_EQ(255, issue.statut);
     EXPECT_OCTETS("", issue.erreurs);
-    EXPECT_OCTETS(vu + "\nNom client :\nErreur lors de l'encodage de l'adresse", issue.sortie);
+    EXPECT_OCTETS(vu + INVITES_CLIENT[4] + "\nErreur lors de l'encodage de l'adresse",
+                  issue.sortie);
     EXPECT_EQ(decrire({}), decrire(inventorier(session.dossier.chemin())));
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and checks what it
 # holds and declares, one line per check; exits with 1 when one fails.
-# Runs lintian on it too when lintian is installed, and fails on its errors.
+# Runs lintian on it too when lintian is installed, and fails on its errors
+# and warnings.
 #
 # usage: tools/check-package.sh [RELEASE_BUILD]   (default build/release)
 # A missing release build is configured with the release preset first. The
@@ -10,11 +11,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . tools/require.sh
-require_build_tools
-require_command dpkg-deb dpkg
-require_command dpkg-shlibdeps dpkg-dev
-require_command readelf binutils
-require_command man man-db
+require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}" dpkg-dev binutils man-db
 
 release=${1:-build/release}
 if [[ ! -f $release/CMakeCache.txt ]]; then
@@ -125,9 +122,9 @@ check "control: Description, a synopsis and more" \
 #   of misspellings ("exemple", "dont").
 if command -v lintian >/dev/null; then
     # As root, lintian says that it should not be; that line is dropped.
-    report=$(lintian --display-info --fail-on error "$package" 2>&1) && status=0 || status=$?
+    report=$(lintian --display-info --fail-on error,warning "$package" 2>&1) && status=0 || status=$?
     grep -v '^running with root privileges' <<<"$report" | sed '/^$/d; s/^/  /' || true
-    check "lintian: no error" test "$status" -eq 0
+    check "lintian: no error or warning" test "$status" -eq 0
 else
     echo "skipped lintian: not installed (apt-get install lintian)"
 fi

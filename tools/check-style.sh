@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The code is formatted by the root .clang-format and clean under the root
-# .clang-tidy; this fails on the first file that is not.
+# .clang-tidy; this names every file that is not, and then fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . tools/require.sh
-require_command clang-format clang-format
-require_command clang-tidy clang-tidy
+require_packages clang-format clang-tidy
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.hpp' '*.c' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"

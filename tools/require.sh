@@ -20,6 +20,9 @@ declare -A FACTURE_SONDES=(
     [binutils]=cmd:readelf
     [man-db]=cmd:man
     [lintian]=cmd:lintian
+    [hyperfine]=cmd:hyperfine
+    [time]=file:/usr/bin/time
+    [jq]=cmd:jq
 )
 
 present() { # package
@@ -57,13 +60,6 @@ FACTURE_PAQUETS_PROGRAMME=(cmake g++)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian)
-
-# A single command or file, for the scripts that need one tool.
-require_command() { # command package
-    command -v "$1" >/dev/null 2>&1 && return 0
-    echo "facture: '$1' is missing: install the Debian package $2 (apt-get install $2)" >&2
-    exit 1
-}
 
 require_build_tools() {
     require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"

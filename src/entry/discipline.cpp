@@ -2,7 +2,6 @@
 
 #include "core/failure.hpp"
 #include "entry/entry.hpp"
-#include "entry/scan.hpp"
 
 #include <cstring>
 

@@ -18,6 +18,9 @@ std::string teteTableau(int blancs) {
            fin + "\n" + REGLE;
 }
 
+namespace {
+// The text with its first table head of `de` blanks written with `vers`
+// blanks instead.
 std::string changerTete(std::string texte, int de, int vers) {
     const std::string avant = teteTableau(de);
     const size_t debut = texte.find(avant);
@@ -26,9 +29,14 @@ std::string changerTete(std::string texte, int de, int vers) {
     }
     return texte;
 }
+} // namespace
 
 std::string enFichier(const std::string &console) {
     return changerTete(console, BLANCS_CONSOLE, BLANCS_FICHIER);
+}
+
+std::string enConsole(const std::string &fichier) {
+    return changerTete(fichier, BLANCS_FICHIER, BLANCS_CONSOLE);
 }
 
 } // namespace dialogue

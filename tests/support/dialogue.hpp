@@ -29,12 +29,10 @@ inline const std::string ARTICLE = NOM_ARTICLE + PRIX + QUANTITE;
 inline const std::string QUESTION = "Y-a-t-il encore un article ?(Y|n)";
 inline const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum !\n\n";
 
-// Typed answers: the invoice date, the example client, two articles (Clavier,
-// yes, Souris, no).
+// Typed answers: the invoice date and the example client.
 inline const std::string ENTREE_DATE = "05/03/2015\n";
 inline const std::string ENTREE_CLIENT =
     "Rue Haute\n12\nMons\n7000\nMartin\n04 123 456\nmartin\n01/01/1980\n";
-inline const std::string ENTREE_ARTICLES = "Clavier\n25.50\n2\ny\nSouris\n10.00\n20\nn\n";
 
 inline const std::string BLOC =
     "Client : Martin\nrue : Rue Hautenumero : 12localité : Monscode postal :"
@@ -48,12 +46,11 @@ inline constexpr int BLANCS_FICHIER = 16;
 // last rule, its first two lines ending with `blancs` blanks.
 std::string teteTableau(int blancs);
 
-// The text with its first table head of `de` blanks written with `vers`
-// blanks instead; a text without such a head comes back as it was.
-std::string changerTete(std::string texte, int de, int vers);
-
 // The file's text of a document shown on the console: the two differ only
-// in the table head's blanks.
+// in the table head's blanks; a text without a table head comes back as it
+// was.
 std::string enFichier(const std::string &console);
+// And the console's text of a document saved in a file.
+std::string enConsole(const std::string &fichier);
 
 } // namespace dialogue

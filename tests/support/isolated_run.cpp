@@ -97,8 +97,7 @@ Jugement jugerFacture(const IssueFacturation &issue) {
         std::string::npos) {
         return {"the file lacks the table head", 0};
     }
-    const std::string console =
-        dialogue::changerTete(fichier.contenu, dialogue::BLANCS_FICHIER, dialogue::BLANCS_CONSOLE);
+    const std::string console = dialogue::enConsole(fichier.contenu);
     if (!finitPar(issue.sortie, console)) {
         return {"the console does not end with the invoice of the file", 0};
     }
