@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -17,11 +15,6 @@
 namespace {
 
 constexpr const char *STRACE = "/usr/bin/strace";
-
-std::string lire(const std::string &chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
-}
 
 // Finds the next call matching motif after *depuis; gives its first group
 // (a descriptor) and moves *depuis past it, or gives "" when there is none.
@@ -48,7 +41,7 @@ TEST(Durabilite, fichierSynchroniseAvantSaFermetureEtDossierApres) {
     lancement.environnement = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     Execution execution = executer(lancement);
     ASSERT_EQ(execution.statut, 0) << resume(execution) << echapper(execution.erreurs);
-    const std::string appels = lire(journal);
+    const std::string appels = lireFichier(journal);
 
     size_t position = 0;
     const std::string fichier = suivant(

@@ -6,6 +6,7 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
+#include "support/dialogue.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const std::string NOM = "Martin20150305_1";
+const std::string &NOM = dialogue::NOM_FICHIER;
 const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
 const std::string ECRITURE_PERDUE = attenduDuCorpus("two_articles_write_lost.console");
 

@@ -3,6 +3,7 @@
 // the harness. Every test also checks that the harness left no descriptor
 // open and no child unreaped.
 #include "support/bytes.hpp"
+#include "support/case_name.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -52,6 +52,25 @@ bool processusMort(const std::string &pid) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// Runs with the signal ignored and blocked in the test process, as a
+// careless parent may leave it: the child must still start with it at its
+// default and unblocked.
+Execution executerSousParentQuiIgnore(const Lancement &lancement, int signal) {
+    struct sigaction ignore = {};
+    struct sigaction avant = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(signal, &ignore, &avant);
+    sigset_t bloque;
+    sigset_t masqueAvant;
+    sigemptyset(&bloque);
+    sigaddset(&bloque, signal);
+    sigprocmask(SIG_BLOCK, &bloque, &masqueAvant);
+    Execution execution = executer(lancement);
+    sigprocmask(SIG_SETMASK, &masqueAvant, nullptr);
+    sigaction(signal, &avant, nullptr);
+    return execution;
 }
 
 class Harnais : public testing::Test {
@@ -133,10 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                                .script = "ls /proc/$$/fd",
                                .sortie = "0\n1\n2\n",
                                .statut = 0}),
-    [](const testing::TestParamInfo<CasCapture> &info) { return std::string(info.param.nom); });
+    NOMMER_PAR_DESCRIPTION(CasCapture));
 
 TEST_F(Harnais, SignalEstRapporte) {
-    Execution r = executer(shell("printf avant; kill -TERM $$; printf apres"));
+    Execution r =
+        executerSousParentQuiIgnore(shell("printf avant; kill -TERM $$; printf apres"), SIGTERM);
     EXPECT_OCTETS("avant", r.sortie);
     EXPECT_FALSE(r.termine);
     EXPECT_EQ(SIGTERM, r.signal) << resume(r);
@@ -215,7 +235,7 @@ TEST_F(Harnais, LimiteDeTailleTueLEcrivainSansCouperLaCapture) {
                                 "/dev/zero | tr '\\000' o");
     lancement.limiteTailleFichier = 1000;
     lancement.environnement = {{"LC_ALL", "C"}};
-    Execution r = executer(lancement);
+    Execution r = executerSousParentQuiIgnore(lancement, SIGXFSZ);
     EXPECT_TRUE(r.termine) << resume(r);
     EXPECT_OCTETS("head=153\n" + std::string(5000, 'o'), r.sortie);
     EXPECT_OCTETS("File size limit exceeded\n", r.erreurs);
@@ -237,7 +257,7 @@ TEST_F(Harnais, DescripteursStandardFermesAuDepart) {
 TEST_F(Harnais, SortieSansLecteurTueLEcrivain) {
     Lancement lancement = shell("echo vu >&2; echo perdu; echo jamais >&2");
     lancement.sortieSansLecteur = true;
-    Execution r = executer(lancement);
+    Execution r = executerSousParentQuiIgnore(lancement, SIGPIPE);
     EXPECT_FALSE(r.termine) << resume(r);
     EXPECT_EQ(SIGPIPE, r.signal) << resume(r);
     EXPECT_OCTETS("", r.sortie);
@@ -274,17 +294,21 @@ TEST_F(Harnais, CopiesSimultaneesDansLeMemeDossier) {
 }
 
 TEST_F(Harnais, UneSeuleCopieGagneLaCourse) {
-    Lancement lancement = shell("read n; if mkdir verrou 2>/dev/null; then echo \"$n\" > "
-                                "verrou/gagnant; fi");
+    Lancement lancement = shell("read n; echo \"$n\" > \"trace-$n\"; if mkdir verrou 2>/dev/null; "
+                                "then echo \"$n\" > verrou/gagnant; fi");
     Course course = executerEnsemble(lancement, {"0\n", "1\n", "2\n", "3\n"});
     ASSERT_EQ(4u, course.issues.size());
     for (const Issue &issue : course.issues) {
         EXPECT_EQ(0, issue.statut) << resume(issue) << echapper(issue.erreurs);
     }
+    // Every copy ran in the one directory, and exactly one took the lock.
     const std::vector<Entree> trouvees = inventorier(course.dossier.chemin());
-    ASSERT_EQ(2u, trouvees.size()) << decrire(trouvees);
-    EXPECT_EQ("verrou/gagnant", trouvees[1].nom);
-    EXPECT_EQ(2u, trouvees[1].contenu.size()) << decrire(trouvees);
+    ASSERT_EQ(6u, trouvees.size()) << decrire(trouvees);
+    for (int n = 0; n < 4; n++) {
+        EXPECT_EQ("trace-" + std::to_string(n), trouvees[static_cast<size_t>(n)].nom);
+    }
+    EXPECT_EQ("verrou/gagnant", trouvees[5].nom);
+    EXPECT_EQ(2u, trouvees[5].contenu.size()) << decrire(trouvees);
 }
 
 // ---- Sessions -------------------------------------------------------------
@@ -341,9 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Harnais, Dialogue,
                                                     .transport = Transport::Tuyaux,
                                                     .ecran = "Nom: Bonjour Ada\n",
                                                     .erreurs = "tuyaux\n"}),
-                         [](const testing::TestParamInfo<CasSession> &info) {
-                             return std::string(info.param.nom);
-                         });
+                         NOMMER_PAR_DESCRIPTION(CasSession));
 
 TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
     Session session(shell("echo un; echo deux; while read l; do echo \"<$l>\"; done; "

@@ -4,6 +4,7 @@
 // file's. Whole expected texts are files of the corpus.
 #pragma once
 
+#include <iterator>
 #include <string>
 
 namespace dialogue {
@@ -29,10 +30,23 @@ inline const std::string ARTICLE = NOM_ARTICLE + PRIX + QUANTITE;
 inline const std::string QUESTION = "Y-a-t-il encore un article ?(Y|n)";
 inline const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum !\n\n";
 
-// Typed answers: the invoice date and the example client.
+// Typed answers: the invoice date, and the example client's, one for each
+// of the client's prompts.
 inline const std::string ENTREE_DATE = "05/03/2015\n";
-inline const std::string ENTREE_CLIENT =
-    "Rue Haute\n12\nMons\n7000\nMartin\n04 123 456\nmartin\n01/01/1980\n";
+inline const std::string REPONSES_CLIENT[] = {
+    "Rue Haute\n", "12\n",         "Mons\n",   "7000\n",
+    "Martin\n",    "04 123 456\n", "martin\n", "01/01/1980\n",
+};
+static_assert(std::size(REPONSES_CLIENT) == std::size(INVITES_CLIENT));
+inline const std::string ENTREE_CLIENT = [] {
+    std::string entree;
+    for (const std::string &reponse : REPONSES_CLIENT) {
+        entree += reponse;
+    }
+    return entree;
+}();
+// The name of the example's invoice file, when no earlier one exists.
+inline const std::string NOM_FICHIER = "Martin20150305_1";
 
 inline const std::string BLOC =
     "Client : Martin\nrue : Rue Hautenumero : 12localité : Monscode postal :"

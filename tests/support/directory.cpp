@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void echouer(const std::string &quoi) {
-    throw std::runtime_error(quoi + ": " + std::strerror(errno));
-}
-
 std::string racineTemporaire() {
     const char *tmpdir = std::getenv("TMPDIR");
     return (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
@@ -30,11 +26,11 @@ std::string racineTemporaire() {
 void creerFichier(const std::string &chemin, const std::string &contenu) {
     FILE *flux = std::fopen(chemin.c_str(), "wbx");
     if (flux == nullptr) {
-        echouer("create " + chemin);
+        echecSysteme("create " + chemin);
     }
     const bool ecrit = std::fwrite(contenu.data(), 1, contenu.size(), flux) == contenu.size();
     if (std::fclose(flux) != 0 || !ecrit) {
-        echouer("write " + chemin);
+        echecSysteme("write " + chemin);
     }
 }
 
@@ -46,31 +42,23 @@ void creerEntree(const std::string &dossier, const Entree &entree) {
         return;
     case GenreEntree::Dossier:
         if (mkdir(chemin.c_str(), 0755) != 0) {
-            echouer("mkdir " + chemin);
+            echecSysteme("mkdir " + chemin);
         }
         return;
     case GenreEntree::Fifo:
         if (mkfifo(chemin.c_str(), 0644) != 0) {
-            echouer("mkfifo " + chemin);
+            echecSysteme("mkfifo " + chemin);
         }
         return;
     case GenreEntree::Lien:
         if (symlink(entree.contenu.c_str(), chemin.c_str()) != 0) {
-            echouer("symlink " + chemin);
+            echecSysteme("symlink " + chemin);
         }
         return;
     case GenreEntree::Autre:
         break;
     }
     throw std::runtime_error("cannot prepare an entry of unknown kind: " + chemin);
-}
-
-std::string lireFichier(const fs::path &chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
-        throw std::runtime_error("cannot read " + chemin.string());
-    }
-    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
 }
 
 Entree decrireTrouvee(const fs::directory_entry &trouvee, const std::string &nom) {
@@ -127,6 +115,18 @@ void supprimerArborescence(const std::string &chemin) {
 
 } // namespace
 
+void echecSysteme(const std::string &quoi) {
+    throw std::runtime_error(quoi + ": " + std::strerror(errno));
+}
+
+std::string lireFichier(const std::string &chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    if (!flux) {
+        throw std::runtime_error("cannot read " + chemin);
+    }
+    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+}
+
 // ---- Entries ------------------------------------------------------------
 
 Entree fichier(std::string nom, std::string contenu) {
@@ -179,7 +179,7 @@ std::string decrire(std::vector<Entree> entrees) {
 DossierTemporaire::DossierTemporaire() {
     std::string modele = racineTemporaire() + "/facture-essai-XXXXXX";
     if (mkdtemp(modele.data()) == nullptr) {
-        echouer("mkdtemp " + modele);
+        echecSysteme("mkdtemp " + modele);
     }
     chemin_ = modele;
 }
@@ -195,20 +195,9 @@ DossierTemporaire::DossierTemporaire(DossierTemporaire &&autre) noexcept
     autre.chemin_.clear();
 }
 
-DossierTemporaire &DossierTemporaire::operator=(DossierTemporaire &&autre) noexcept {
-    if (this != &autre) {
-        if (!chemin_.empty()) {
-            supprimerArborescence(chemin_);
-        }
-        chemin_ = std::move(autre.chemin_);
-        autre.chemin_.clear();
-    }
-    return *this;
-}
-
 DossierCourant::DossierCourant() : ancien_(fs::current_path().string()) {
     if (chdir(dossier_.chemin().c_str()) != 0) {
-        echouer("chdir " + dossier_.chemin());
+        echecSysteme("chdir " + dossier_.chemin());
     }
 }
 

@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// A system call of the harness failed: throws std::runtime_error naming it
+// and errno's text.
+[[noreturn]] void echecSysteme(const std::string &quoi);
+
+// A file's bytes; throws when it cannot be read.
+std::string lireFichier(const std::string &chemin);
+
 // ---- Entries of a directory ---------------------------------------------
 
 enum class GenreEntree { Fichier, Dossier, Fifo, Lien, Autre };
@@ -21,8 +28,6 @@ struct Entree {
     std::string nom{};
     GenreEntree genre = GenreEntree::Fichier;
     std::string contenu{};
-
-    bool operator==(const Entree &) const = default;
 };
 
 Entree fichier(std::string nom, std::string contenu);
@@ -51,7 +56,6 @@ class DossierTemporaire {
     DossierTemporaire();
     ~DossierTemporaire();
     DossierTemporaire(DossierTemporaire &&autre) noexcept;
-    DossierTemporaire &operator=(DossierTemporaire &&autre) noexcept;
     DossierTemporaire(const DossierTemporaire &) = delete;
     DossierTemporaire &operator=(const DossierTemporaire &) = delete;
 

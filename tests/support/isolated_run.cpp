@@ -18,10 +18,6 @@ void liberer(EtatFacturation *etat) {
     free(etat->facture.articles.tableau);
 }
 
-bool finitPar(std::string_view texte, std::string_view fin) {
-    return texte.size() >= fin.size() && texte.substr(texte.size() - fin.size()) == fin;
-}
-
 enum class Laisse {
     aucunFichier, // ended before the file was created
     fichierVide,  // ended after, before anything was written into it
@@ -61,7 +57,7 @@ std::string verifierFichiers(const IssueFacturation &issue, Laisse laisse) {
     if (fichier.genre != GenreEntree::Fichier) {
         return "the entry left is not a regular file: " + fichier.nom;
     }
-    if (!finitPar(fichier.nom, "_1")) {
+    if (!fichier.nom.ends_with("_1")) {
         return "file name without the first sequence number: " + fichier.nom;
     }
     if (laisse == Laisse::fichierVide && !fichier.contenu.empty()) {
@@ -72,7 +68,7 @@ std::string verifierFichiers(const IssueFacturation &issue, Laisse laisse) {
 
 Jugement jugerEchec(const IssueFacturation &issue) {
     for (const Message &message : MESSAGES) {
-        if (!finitPar(issue.sortie, message.texte)) {
+        if (!issue.sortie.ends_with(message.texte)) {
             continue;
         }
         if (message.parTerminer != issue.parTerminer) {
@@ -98,7 +94,7 @@ Jugement jugerFacture(const IssueFacturation &issue) {
         return {"the file lacks the table head", 0};
     }
     const std::string console = dialogue::enConsole(fichier.contenu);
-    if (!finitPar(issue.sortie, console)) {
+    if (!issue.sortie.ends_with(console)) {
         return {"the console does not end with the invoice of the file", 0};
     }
     if (issue.sortie.find(fichier.nom + "\n") == std::string::npos) {

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <poll.h>
@@ -23,10 +22,6 @@ using Horloge = std::chrono::steady_clock;
 
 namespace {
 
-[[noreturn]] void echouer(const std::string &quoi) {
-    throw std::runtime_error(quoi + ": " + std::strerror(errno));
-}
-
 void ecrireTout(int fd, const std::string &octets, const std::string &quoi) {
     size_t fait = 0;
     while (fait < octets.size()) {
@@ -35,7 +30,7 @@ void ecrireTout(int fd, const std::string &octets, const std::string &quoi) {
             continue;
         }
         if (n < 0) {
-            echouer(quoi);
+            echecSysteme(quoi);
         }
         fait += static_cast<size_t>(n);
     }
@@ -264,11 +259,11 @@ void attendre(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ec
 Descripteur fichierAnonyme(const std::string &octets) {
     Descripteur fd(memfd_create("facture-entree", MFD_CLOEXEC));
     if (fd.fd() < 0) {
-        echouer("memfd_create");
+        echecSysteme("memfd_create");
     }
     ecrireTout(fd.fd(), octets, "write standard input");
     if (lseek(fd.fd(), 0, SEEK_SET) != 0) {
-        echouer("lseek standard input");
+        echecSysteme("lseek standard input");
     }
     return fd;
 }
@@ -283,7 +278,7 @@ void demarrerTous(const Lancement &lancement, const std::string &dossier,
                   const std::vector<std::string> &entrees, std::span<Suivi> suivis) {
     int barriere[2] = {-1, -1};
     if (entrees.size() > 1 && pipe2(barriere, O_CLOEXEC) != 0) {
-        echouer("pipe2");
+        echecSysteme("pipe2");
     }
     Descripteur lectureBarriere(barriere[0]);
     Descripteur ecritureBarriere(barriere[1]);
@@ -378,7 +373,7 @@ void Descripteur::fermer() {
 Tuyau tuyau(SensTuyau sens) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
-        echouer("pipe2");
+        echecSysteme("pipe2");
     }
     const bool lit = sens == SensTuyau::VersLeHarnais;
     Tuyau bouts{Descripteur(fds[lit ? 0 : 1]), Descripteur(fds[lit ? 1 : 0])};
@@ -400,13 +395,13 @@ Descripteur forker(const Lancement &lancement, const std::string &dossier, const
     TexteC env = environnementEnfant(lancement);
     int echec[2];
     if (pipe2(echec, O_CLOEXEC) != 0) {
-        echouer("pipe2");
+        echecSysteme("pipe2");
     }
     Descripteur lectureEchec(echec[0]);
     Descripteur ecritureEchec(echec[1]);
     suivi.pid = fork();
     if (suivi.pid < 0) {
-        echouer("fork");
+        echecSysteme("fork");
     }
     if (suivi.pid == 0) {
         close(echec[0]);
@@ -430,7 +425,7 @@ void confirmerDemarrage(Suivi &suivi, Descripteur &echec) {
     }
     recolter(suivi, true);
     errno = rapport.erreur;
-    echouer(std::string("child could not start: ") + etapesEnfant[rapport.etape]);
+    echecSysteme(std::string("child could not start: ") + etapesEnfant[rapport.etape]);
 }
 
 void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture) {

@@ -12,9 +12,12 @@ int renduScanf(Lecture lecture) {
         return 1;
     case Lecture::aucune:
         return 0;
-    default:
+    case Lecture::fin:
         return EOF;
+    case Lecture::horsLimites:
+        break;
     }
+    return HORS_LIMITES;
 }
 
 bool entierHorsLimites(const std::string &lus) {

@@ -7,7 +7,11 @@
 
 #include <string>
 
-// The count scanf would return for one conversion: 1, 0 or EOF.
+// What scanf returns for no verdict of the readers but out of range.
+constexpr int HORS_LIMITES = -2;
+
+// The count scanf would return for one conversion: 1, 0 or EOF; an out of
+// range verdict, which scanf never gives, is HORS_LIMITES.
 int renduScanf(Lecture lecture);
 
 // Beyond the 32-bit range, as strtoll reads the characters.

@@ -8,10 +8,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <stdexcept>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,17 +18,13 @@ using Horloge = std::chrono::steady_clock;
 
 namespace {
 
-[[noreturn]] void echouer(const std::string &quoi) {
-    throw std::runtime_error(quoi + ": " + std::strerror(errno));
-}
-
 Descripteur ouvrirMaitre() {
     Descripteur maitre(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (maitre.fd() < 0) {
-        echouer("posix_openpt");
+        echecSysteme("posix_openpt");
     }
     if (grantpt(maitre.fd()) != 0 || unlockpt(maitre.fd()) != 0) {
-        echouer("grantpt/unlockpt");
+        echecSysteme("grantpt/unlockpt");
     }
     fcntl(maitre.fd(), F_SETFL, fcntl(maitre.fd(), F_GETFL) | O_NONBLOCK);
     return maitre;
@@ -39,11 +33,11 @@ Descripteur ouvrirMaitre() {
 Descripteur ouvrirEsclave(int maitre) {
     char nom[128];
     if (ptsname_r(maitre, nom, sizeof nom) != 0) {
-        echouer("ptsname_r");
+        echecSysteme("ptsname_r");
     }
     Descripteur esclave(open(nom, O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (esclave.fd() < 0) {
-        echouer(std::string("open ") + nom);
+        echecSysteme(std::string("open ") + nom);
     }
     return esclave;
 }
@@ -51,7 +45,7 @@ Descripteur ouvrirEsclave(int maitre) {
 void regler(int esclave, const ReglagesTerminal &reglages) {
     termios modes{};
     if (tcgetattr(esclave, &modes) != 0) {
-        echouer("tcgetattr");
+        echecSysteme("tcgetattr");
     }
     if (!reglages.echo) {
         modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -60,11 +54,11 @@ void regler(int esclave, const ReglagesTerminal &reglages) {
         modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     }
     if (tcsetattr(esclave, TCSANOW, &modes) != 0) {
-        echouer("tcsetattr");
+        echecSysteme("tcsetattr");
     }
     winsize taille{reglages.lignes, reglages.colonnes, 0, 0};
     if (ioctl(esclave, TIOCSWINSZ, &taille) != 0) {
-        echouer("TIOCSWINSZ");
+        echecSysteme("TIOCSWINSZ");
     }
 }
 

@@ -11,27 +11,28 @@
 
 namespace etapes {
 
-inline const std::string NOM_FICHIER = "Martin20150305_1";
 using dialogue::INVITES_CLIENT;
 using dialogue::NOM_ARTICLE;
+using dialogue::NOM_FICHIER;
 using dialogue::PRIX;
 using dialogue::QUANTITE;
+using dialogue::REPONSES_CLIENT;
 // The client block, the file name, then the first article's first prompt.
 inline const std::string PREMIER_NOM = dialogue::BLOC + NOM_FICHIER + "\n" + NOM_ARTICLE;
 
 // From the date to the locality; the postal code is asked next.
 inline const std::vector<Pas> JUSQUAU_CODE_POSTAL = {
-    {dialogue::DATE, "05/03/2015\n"},
-    {INVITES_CLIENT[0], "Rue Haute\n"},
-    {INVITES_CLIENT[1], "12\n"},
-    {INVITES_CLIENT[2], "Mons\n"},
+    {dialogue::DATE, dialogue::ENTREE_DATE},
+    {INVITES_CLIENT[0], REPONSES_CLIENT[0]},
+    {INVITES_CLIENT[1], REPONSES_CLIENT[1]},
+    {INVITES_CLIENT[2], REPONSES_CLIENT[2]},
 };
 
 // From the postal code to the birthday; the first article is asked next.
 inline const std::vector<Pas> DU_CODE_POSTAL_AUX_ARTICLES = {
-    {INVITES_CLIENT[3], "7000\n"},       {INVITES_CLIENT[4], "Martin\n"},
-    {INVITES_CLIENT[5], "04 123 456\n"}, {INVITES_CLIENT[6], "martin\n"},
-    {INVITES_CLIENT[7], "01/01/1980\n"},
+    {INVITES_CLIENT[3], REPONSES_CLIENT[3]}, {INVITES_CLIENT[4], REPONSES_CLIENT[4]},
+    {INVITES_CLIENT[5], REPONSES_CLIENT[5]}, {INVITES_CLIENT[6], REPONSES_CLIENT[6]},
+    {INVITES_CLIENT[7], REPONSES_CLIENT[7]},
 };
 
 // Three articles, and a yes after the third.
