@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,8 +33,11 @@ struct Cas {
     std::vector<std::pair<std::string, std::string>> environnement = {};
     std::optional<off_t> limiteTaille = {};
     bool dossierSupprime = false;
-    std::vector<int> fermes = {}; // standard descriptors closed at the start
-    bool sansLecteur = false;     // the console is a pipe whose reader has gone
+    std::vector<int> fermes = {};    // standard descriptors closed at the start
+    bool sansLecteur = false;        // the console is a pipe whose reader has gone
+    bool nobody = false;             // a clerk who is not root
+    std::optional<mode_t> mode = {}; // of the working directory
+    bool dossierANobody = false;     // the working directory is nobody's
 };
 
 std::vector<Entree> pris(int jusqua) {
@@ -203,7 +207,8 @@ const Cas CAS[] = {
 
 // Starts that a careless operator or a hostile parent can give the program:
 // closed standard descriptors, a file size limit with SIGXFSZ at its
-// default, a console nobody reads, syncs that fail.
+// default, a console nobody reads, failing calls of the system, a clerk who
+// is not root.
 const Cas HOSTILES[] = {
     {.nom = "sortie fermee: le fichier ne tient que la facture",
      .entree = dialogueDuCorpus("two_articles"),
@@ -281,19 +286,113 @@ const Cas HOSTILES[] = {
      .apres = {fichier(NOM, FACTURE)},
      .essai = true,
      .environnement = {{"FACTURE_ESSAI_ECHEC", "synchroniser:2:22"}}},
+    // The directory's sync is best effort once the file's own has succeeded.
     {.nom = "sync du dossier en echec",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles"),
+     .statut = 0,
+     .apres = {fichier(NOM, FACTURE)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "synchroniser:2:5"}}},
+    {.nom = "dossier impossible a ouvrir",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles"),
+     .statut = 0,
+     .apres = {fichier(NOM, FACTURE)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "ouvrir:1:13"}}},
+    {.nom = "fermeture du dossier en echec",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles"),
+     .statut = 0,
+     .apres = {fichier(NOM, FACTURE)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "fermer:1:5"}}},
+    // NFS and CIFS report a lost write as late as the close.
+    {.nom = "fermeture du fichier en echec",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = ECRITURE_PERDUE,
      .statut = 255,
      .apres = {fichier(NOM, FACTURE)},
      .essai = true,
-     .environnement = {{"FACTURE_ESSAI_ECHEC", "synchroniser:2:5"}}},
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "fermerFlux:1:5"}}},
+    // The close writes what the failed flush left in the buffer.
+    {.nom = "vidage du fichier en echec",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = ECRITURE_PERDUE,
+     .statut = 255,
+     .apres = {fichier(NOM, FACTURE)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "viderFlux:1:28"}}},
+    {.nom = "etat du fichier ouvert illisible",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = ECRITURE_PERDUE,
+     .statut = 255,
+     .apres = {fichier(NOM, FACTURE)},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "examinerOuvert:1:5"}}},
+    // An entry that cannot be looked at counts as free; its creation is
+    // refused all the same.
+    {.nom = "entree impossible a examiner",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles_name_raced"),
+     .statut = 0,
+     .apres = {fichier(NOM, "ancienne"), fichier("Martin20150305_2", FACTURE)},
+     .avant = {fichier(NOM, "ancienne")},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "examiner:1:5"}}},
+    // A descriptor whose flags cannot be read is left as it is: a closed
+    // standard input then fails its first read.
+    {.nom = "drapeaux de l'entree illisibles",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("empty"),
+     .statut = 255,
+     .apres = {},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "drapeauxDescripteur:1:22"}},
+     .fermes = {0}},
+    {.nom = "dev null introuvable pour la sortie",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = "",
+     .statut = 255,
+     .apres = {},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "ouvrir:1:2"}},
+     .fermes = {1}},
+    {.nom = "dev null introuvable pour les erreurs",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = "",
+     .statut = 255,
+     .apres = {},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "ouvrir:1:2"}},
+     .fermes = {2}},
+    // A clerk who is not root, in a folder that can be written and entered
+    // but not read: the directory cannot be opened for its sync.
+    {.nom = "nobody dans une boite de depot 1733 de root",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles"),
+     .statut = 0,
+     .apres = {fichier(NOM, FACTURE)},
+     .nobody = true,
+     .mode = 01733},
+    {.nom = "nobody dans son dossier 0300",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles"),
+     .statut = 0,
+     .apres = {fichier(NOM, FACTURE)},
+     .nobody = true,
+     .mode = 0300,
+     .dossierANobody = true},
 };
 
 class Passage : public testing::TestWithParam<Cas> {};
 
 TEST_P(Passage, consoleStatutEtFichiers) {
     const Cas &cas = GetParam();
+    if (cas.nobody && geteuid() != 0) {
+        GTEST_SKIP() << "only root can start a run as nobody (CI runs the tests as root)";
+    }
     Lancement lancement;
     lancement.argv = {cas.essai ? FACTURE_ESSAI : programmeLivre()};
     lancement.entree = cas.entree;
@@ -303,6 +402,9 @@ TEST_P(Passage, consoleStatutEtFichiers) {
     lancement.supprimerDossierAvantExec = cas.dossierSupprime;
     lancement.descripteursFermes = cas.fermes;
     lancement.sortieSansLecteur = cas.sansLecteur;
+    lancement.enNobody = cas.nobody;
+    lancement.modeDossier = cas.mode;
+    lancement.dossierANobody = cas.dossierANobody;
     Execution execution = executer(lancement);
     ASSERT_TRUE(execution.termine) << resume(execution);
     EXPECT_EQ(execution.statut, cas.statut);

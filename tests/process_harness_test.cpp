@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -241,6 +242,23 @@ TEST_F(Harnais, LimiteDeTailleTueLEcrivainSansCouperLaCapture) {
     EXPECT_OCTETS("File size limit exceeded\n", r.erreurs);
     EXPECT_EQ(decrire({fichier("f", std::string(1000, '\0'))}),
               decrire(inventorier(r.dossier.chemin())));
+}
+
+// A clerk who is not root: the user nobody, its group alone, in a directory
+// of the mode and owner asked for.
+TEST_F(Harnais, EnfantEnNobodyDansSonDossier) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can start a child as nobody (CI runs the tests as root)";
+    }
+    Lancement lancement = shell("id -un; id -Gn; stat -c '%a %U' .; ls . 2>/dev/null || echo "
+                                "illisible; echo x > f");
+    lancement.enNobody = true;
+    lancement.modeDossier = 0300;
+    lancement.dossierANobody = true;
+    Execution r = executer(lancement);
+    EXPECT_TRUE(r.termine) << resume(r);
+    EXPECT_OCTETS("nobody\nnogroup\n300 nobody\nillisible\n", r.sortie);
+    EXPECT_EQ(decrire({fichier("f", "x\n")}), decrire(inventorier(r.dossier.chemin())));
 }
 
 TEST_F(Harnais, DescripteursStandardFermesAuDepart) {

@@ -4,7 +4,9 @@
 // (a prompt held in the output buffer makes the wait time out). Shown for
 // every kind of read of a whole dialogue, whose third-article yes clears
 // nothing on a pipe; and for input closed at the postal code, which ends
-// with the address message and status 255. Nothing reaches standard error.
+// with the address message and status 255; and for the working folder
+// removed once the invoice file is created, which loses the invoice and ends
+// with the writing message and 255. Nothing reaches standard error.
 #include "support/bytes.hpp"
 #include "support/corpus.hpp"
 #include "support/dialogue.hpp"
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,28 @@ TEST(InvitesSurTuyau, EntreeFermeeAuCodePostal) {
     EXPECT_OCTETS(vu + INVITES_CLIENT[4] + "\nErreur lors de l'encodage de l'adresse",
                   issue.sortie);
     EXPECT_EQ(decrire({}), decrire(inventorier(session.dossier.chemin())));
+}
+
+// Another clerk or a clean-up job removes the working folder once the
+// invoice file is created: the invoice written afterwards is in no folder.
+TEST(InvitesSurTuyau, DossierSupprimePendantLesArticles) {
+    Session session(programme(), Transport::Tuyaux);
+    std::string vu;
+    ASSERT_NO_FATAL_FAILURE(dialoguer(session, JUSQUAUX_ARTICLES, vu));
+    std::vector<Pas> articles = TROIS_ARTICLES;
+    vu += articles.front().attendu;
+    ASSERT_TRUE(attendreFin(session, vu));
+    std::filesystem::remove_all(session.dossier.chemin());
+    articles.front().attendu = "";
+    ASSERT_NO_FATAL_FAILURE(dialoguer(session, articles, vu));
+    const Issue issue = terminer(session);
+
+    ASSERT_TRUE(issue.termine) << resume(issue);
+    EXPECT_EQ(255, issue.statut);
+    EXPECT_OCTETS("", issue.erreurs);
+    EXPECT_OCTETS(attenduDuCorpus("three_articles_then_yes.console") +
+                      "\nErreur lors de l'écriture du fichier",
+                  issue.sortie);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 // Open descriptors stay as they are; open gives the lowest free number, so
 // taking the three in order fills exactly the closed ones.
 static bool ouvrirSiFerme(int descripteur, int drapeaux) {
-    if (fcntl(descripteur, F_GETFD) != -1 || errno != EBADF) {
+    if (drapeauxDescripteur(descripteur) != -1 || errno != EBADF) {
         return true;
     }
     return ouvrir("/dev/null", drapeaux) == descripteur;

@@ -16,12 +16,32 @@ FILE *creerExclusif(const char *nom) {
     return fopen(nom, "wx");
 }
 
+int viderFlux(FILE *flux) {
+    return fflush(flux);
+}
+
+int fermerFlux(FILE *flux) {
+    return fclose(flux);
+}
+
 int examiner(const char *chemin, struct stat *etat) {
     return lstat(chemin, etat);
 }
 
+int examinerOuvert(int descripteur, struct stat *etat) {
+    return fstat(descripteur, etat);
+}
+
+int drapeauxDescripteur(int descripteur) {
+    return fcntl(descripteur, F_GETFD);
+}
+
 int ouvrir(const char *chemin, int drapeaux) {
     return open(chemin, drapeaux);
+}
+
+int fermer(int descripteur) {
+    return close(descripteur);
 }
 
 int synchroniser(int descripteur) {

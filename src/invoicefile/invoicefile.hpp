@@ -16,6 +16,7 @@ void itoaY(int32_t valeur, char texte[5]);
 void itoaDM(int32_t valeur, char texte[3]);
 
 // Flushes, checks, syncs and closes the invoice file, then syncs the
-// working directory; a lost or unsynced write ends the run with the
-// writing message on the console.
+// working directory as far as it can; a lost or unsynced write, or a file
+// no directory holds any more, ends the run with the writing message on
+// the console.
 void fermerFichier(const Console *console, FILE *fichier);

@@ -7,12 +7,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/close_range.h>
 #include <poll.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,15 +78,11 @@ struct RapportEchec {
     int erreur;
 };
 
-const char *const etapesEnfant[] = {"setsid/setpgid",
-                                    "controlling terminal",
-                                    "dup2",
-                                    "start barrier",
-                                    "chdir",
-                                    "rmdir",
-                                    "setrlimit",
-                                    "execve",
-                                    "pipe"};
+const char *const etapesEnfant[] = {"setsid/setpgid", "controlling terminal",
+                                    "dup2",           "start barrier",
+                                    "chdir",          "rmdir",
+                                    "setrlimit",      "execve",
+                                    "pipe",           "setgroups/setgid/setuid"};
 
 [[noreturn]] void abandonnerEnfant(int echec, int etape) {
     RapportEchec rapport{etape, errno};
@@ -136,6 +135,27 @@ void limiterTaille(const Lancement &lancement, int echec) {
     }
 }
 
+struct Identite {
+    uid_t uid;
+    gid_t gid;
+};
+
+// Looked up in the parent: the child after fork only makes system calls.
+Identite nobody() {
+    const passwd *entree = getpwnam("nobody");
+    if (entree == nullptr) {
+        throw std::runtime_error("no user nobody");
+    }
+    return {entree->pw_uid, entree->pw_gid};
+}
+
+void devenirNobody(const std::optional<Identite> &identite, int echec) {
+    if (identite &&
+        (setgroups(0, nullptr) < 0 || setgid(identite->gid) < 0 || setuid(identite->uid) < 0)) {
+        abandonnerEnfant(echec, 9);
+    }
+}
+
 // The hostile starts: standard output going nowhere, closed descriptors.
 void degraderStandards(const Lancement &lancement, int echec) {
     if (lancement.sortieSansLecteur) {
@@ -162,7 +182,8 @@ void remettreSignaux() {
 
 [[noreturn]] void devenirProgramme(const Lancement &lancement, const char *dossier,
                                    const Branchements &b, const std::vector<int> &fermer, int echec,
-                                   TexteC &argv, TexteC &env) {
+                                   TexteC &argv, TexteC &env,
+                                   const std::optional<Identite> &identite) {
     for (int fd : fermer) {
         close(fd);
     }
@@ -172,6 +193,7 @@ void remettreSignaux() {
     }
     installerDansDossier(lancement, dossier, echec);
     limiterTaille(lancement, echec);
+    devenirNobody(identite, echec);
     remettreSignaux();
     degraderStandards(lancement, echec);
     // Nothing of the harness but the three standard streams survives exec.
@@ -303,7 +325,7 @@ void demarrerTous(const Lancement &lancement, const std::string &dossier,
 
 std::vector<Issue> executerDans(const Lancement &lancement, const std::string &dossier,
                                 const std::vector<std::string> &entrees) {
-    preparerDossier(dossier, lancement.preparation);
+    amenagerDossier(lancement, dossier);
     const auto echeance = Horloge::now() + lancement.delai;
     std::vector<Suivi> suivis(entrees.size());
     demarrerTous(lancement, dossier, entrees, suivis);
@@ -318,6 +340,17 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
 } // namespace
 
 // ---- Runs ---------------------------------------------------------------
+
+void amenagerDossier(const Lancement &lancement, const std::string &dossier) {
+    preparerDossier(dossier, lancement.preparation);
+    if (lancement.dossierANobody &&
+        chown(dossier.c_str(), nobody().uid, static_cast<gid_t>(-1)) < 0) {
+        echecSysteme("chown " + dossier);
+    }
+    if (lancement.modeDossier && chmod(dossier.c_str(), *lancement.modeDossier) < 0) {
+        echecSysteme("chmod " + dossier);
+    }
+}
 
 std::string resume(const Issue &issue) {
     std::string texte = issue.termine ? "exit " + std::to_string(issue.statut)
@@ -393,6 +426,10 @@ Descripteur forker(const Lancement &lancement, const std::string &dossier, const
     TexteC argv{lancement.argv, {}};
     argv.fixer();
     TexteC env = environnementEnfant(lancement);
+    std::optional<Identite> identite;
+    if (lancement.enNobody) {
+        identite = nobody();
+    }
     int echec[2];
     if (pipe2(echec, O_CLOEXEC) != 0) {
         echecSysteme("pipe2");
@@ -405,7 +442,8 @@ Descripteur forker(const Lancement &lancement, const std::string &dossier, const
     }
     if (suivi.pid == 0) {
         close(echec[0]);
-        devenirProgramme(lancement, dossier.c_str(), b, fermerDansEnfant, echec[1], argv, env);
+        devenirProgramme(lancement, dossier.c_str(), b, fermerDansEnfant, echec[1], argv, env,
+                         identite);
     }
     if (b.terminal < 0) {
         setpgid(suivi.pid, suivi.pid); // so that the group exists before anyone kills it

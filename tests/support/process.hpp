@@ -4,8 +4,11 @@
 //
 // Guarantees of every run:
 // - the child starts in a fresh, private working directory (mkdtemp under
-//   $TMPDIR or /tmp), prepared beforehand with the requested entries; the
-//   directory outlives the run until its DossierTemporaire is destroyed;
+//   $TMPDIR or /tmp), prepared beforehand by the harness with the requested
+//   entries, mode and owner; the directory outlives the run until its
+//   DossierTemporaire is destroyed;
+// - the child runs as the harness's user, or as nobody when asked (only
+//   root can drop to another user);
 // - standard input is an anonymous regular file holding the given bytes,
 //   so the child can never block on it and sees end of input after the
 //   last byte;
@@ -52,8 +55,17 @@ struct Lancement {
     bool supprimerDossierAvantExec = false; // child enters its directory, then removes it
     std::vector<int> descripteursFermes{};  // standard descriptors closed before exec
     bool sortieSansLecteur = false; // standard output: a pipe whose read end is already closed
+    // A clerk who is not root: the child drops to the user nobody and its
+    // group, without supplementary groups, after entering its directory.
+    bool enNobody = false;
+    std::optional<mode_t> modeDossier{}; // the working directory's mode, once prepared
+    bool dossierANobody = false;         // the working directory is given to nobody
     std::chrono::milliseconds delai{10000};
 };
+
+// Makes the entries of lancement.preparation in dossier, then gives the
+// directory its mode and owner.
+void amenagerDossier(const Lancement &lancement, const std::string &dossier);
 
 // How one child ended and what it wrote.
 struct Issue {

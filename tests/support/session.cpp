@@ -163,7 +163,7 @@ Session::Session(const Lancement &lancement, Transport moyen, const ReglagesTerm
     if (!lancement.entree.empty()) {
         throw std::invalid_argument("a session takes its input from taper()");
     }
-    preparerDossier(dossier.chemin(), lancement.preparation);
+    amenagerDossier(lancement, dossier.chemin());
     if (transport == Transport::Terminal) {
         demarrerSurTerminal(*this, lancement);
     } else {

@@ -84,12 +84,37 @@ FILE *creerExclusif(const char *nom) {
     return appelEchoue("creerExclusif") ? nullptr : fopen(nom, "wx");
 }
 
+// A close that fails has still released what it closed.
+static int resultatDeFermeture(const char *appel, int resultat) {
+    return appelEchoue(appel) ? -1 : resultat;
+}
+
+int viderFlux(FILE *flux) {
+    return appelEchoue("viderFlux") ? EOF : fflush(flux);
+}
+
+int fermerFlux(FILE *flux) {
+    return resultatDeFermeture("fermerFlux", fclose(flux));
+}
+
 int examiner(const char *chemin, struct stat *etat) {
     return appelEchoue("examiner") ? -1 : lstat(chemin, etat);
 }
 
+int examinerOuvert(int descripteur, struct stat *etat) {
+    return appelEchoue("examinerOuvert") ? -1 : fstat(descripteur, etat);
+}
+
+int drapeauxDescripteur(int descripteur) {
+    return appelEchoue("drapeauxDescripteur") ? -1 : fcntl(descripteur, F_GETFD);
+}
+
 int ouvrir(const char *chemin, int drapeaux) {
     return appelEchoue("ouvrir") ? -1 : open(chemin, drapeaux);
+}
+
+int fermer(int descripteur) {
+    return resultatDeFermeture("fermer", close(descripteur));
 }
 
 int synchroniser(int descripteur) {
