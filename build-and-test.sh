@@ -72,6 +72,7 @@ fuzzer() {
 
 construire "build (debug)" build-debug debug
 etape "tests (debug)" tests-debug ctest --preset debug
+etape "coverage of src/ (gcovr, 100 % required)" coverage tools/coverage.sh
 etape "style (clang-format, clang-tidy)" style tools/check-style.sh build/debug
 construire "build (release)" build-release release
 etape "end-to-end tests of the release program" tests-release \

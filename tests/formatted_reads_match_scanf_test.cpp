@@ -99,6 +99,10 @@ const Cas ENTIERS[] = {
     {"maximum", "2147483647\n"},
     {"minimum", "-2147483648\n"},
     {"blancs de controle", "\t\v\f\r9\n"},
+    {"octet de controle sous la tabulation", "\x08"
+                                             "9\n"},
+    {"octet de controle 1", "\x01"
+                            "12\n"},
     {"prefixe hexadecimal", "0x10\n"},
     {"600 zeros en tete", Z600 + "42\n"},
     {"minimum apres 700 zeros", "-" + std::string(700, '0') + "2147483648\n"},
@@ -151,6 +155,8 @@ const Cas REELS[] = {
     {"prefixe hexadecimal puis lettre", "0xg\n"},
     {"hexadecimal sans partie entiere", "0x.8\n"},
     {"hexadecimal en capitales", "0X1P-2\n"},
+    {"chiffres hexadecimaux en capitales", "0xAB\n"},
+    {"chiffres hexadecimaux au dela de F", "0xFG\n"},
     {"hexadecimal exposant sans chiffres", "0x1p\n"},
     {"deux zeros puis x", "00x1\n"},
     {"prefixe hexadecimal et point", "0x.\n"},

@@ -68,6 +68,8 @@ TEST(FichierFacture, NomEtCreation) {
         {"nom de 32 octets au dernier numero", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", d,
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_99",
          anciennes("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_", deUnA(98))},
+        {"nom plus long qu'un enregistrement, coupe", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", d,
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345620150305_1"},
         {"mois, jour et annee completes de zeros", "Martin", {7, 3, 7}, "Martin00070307_1"},
         {"annee de cinq chiffres", "Martin", {5, 3, 20150}, "Martin99990305_1"},
         {"annee negative", "Martin", {5, 3, -2015}, "Martin00000305_1"},

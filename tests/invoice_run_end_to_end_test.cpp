@@ -38,6 +38,7 @@ struct Cas {
     bool nobody = false;             // a clerk who is not root
     std::optional<mode_t> mode = {}; // of the working directory
     bool dossierANobody = false;     // the working directory is nobody's
+    std::string entreeDepuis = {};   // standard input opened from this entry instead
 };
 
 std::vector<Entree> pris(int jusqua) {
@@ -228,6 +229,13 @@ const Cas HOSTILES[] = {
      .statut = 255,
      .apres = {},
      .fermes = {0}},
+    // Reading a directory fails at once: a read error, not an end of input.
+    {.nom = "entree est un dossier",
+     .entree = "",
+     .sortie = console("empty"),
+     .statut = 255,
+     .apres = {},
+     .entreeDepuis = "."},
     {.nom = "erreurs fermees",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = console("two_articles"),
@@ -341,15 +349,16 @@ const Cas HOSTILES[] = {
      .avant = {fichier(NOM, "ancienne")},
      .essai = true,
      .environnement = {{"FACTURE_ESSAI_ECHEC", "examiner:1:5"}}},
-    // A descriptor whose flags cannot be read is left as it is: a closed
-    // standard input then fails its first read.
+    // A descriptor whose flags cannot be read is left as it is, /dev/null
+    // is not tried (it would fail), and the closed standard input then
+    // fails its first read.
     {.nom = "drapeaux de l'entree illisibles",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = console("empty"),
      .statut = 255,
      .apres = {},
      .essai = true,
-     .environnement = {{"FACTURE_ESSAI_ECHEC", "drapeauxDescripteur:1:22"}},
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "drapeauxDescripteur:1:22,ouvrir:1:2"}},
      .fermes = {0}},
     {.nom = "dev null introuvable pour la sortie",
      .entree = dialogueDuCorpus("two_articles"),
@@ -405,6 +414,7 @@ TEST_P(Passage, consoleStatutEtFichiers) {
     lancement.enNobody = cas.nobody;
     lancement.modeDossier = cas.mode;
     lancement.dossierANobody = cas.dossierANobody;
+    lancement.entreeDepuis = cas.entreeDepuis;
     Execution execution = executer(lancement);
     ASSERT_TRUE(execution.termine) << resume(execution);
     EXPECT_EQ(execution.statut, cas.statut);

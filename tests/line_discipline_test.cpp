@@ -99,6 +99,34 @@ TEST_P(Discipline, laLigneSuivanteArriveASaLecture) {
 
 INSTANTIATE_TEST_SUITE_P(Lectures, Discipline, testing::ValuesIn(CAS), NOMMER_PAR_DESCRIPTION(Cas));
 
+// A line cut by the end of input is still a line; one cut by a read error
+// (a failing disk, a terminal gone) is no line at all.
+TEST(Discipline, uneErreurDeLectureApresUnDebutDeLigneNeDonneAucuneLigne) {
+    const struct {
+        const char *titre;
+        std::string entree;
+        FinEntree fin;
+        bool lue;
+        std::string texte;
+    } cas[] = {
+        {"fin d'entree apres un debut de ligne", "Rue Hau", FinEntree::fin, true, "Rue Hau"},
+        {"erreur apres un debut de ligne", "Rue Hau", FinEntree::erreur, false, "Rue Hau"},
+        {"erreur apres une ligne entiere", "Rue\n", FinEntree::erreur, true, "Rue\n"},
+        {"erreur d'emblee", "", FinEntree::erreur, false, ""},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.titre);
+        char texte[CAPACITE_TEXTE] = {};
+        bool lue = false;
+        const Passage p = passer(
+            c.entree, [&](Console *console) { lue = lireLigne(console, texte, CAPACITE_TEXTE); },
+            c.fin);
+        EXPECT_FALSE(p.termine);
+        EXPECT_EQ(c.lue, lue);
+        EXPECT_OCTETS(c.texte, texte);
+    }
+}
+
 TEST(Discipline, rienNestJeteAuDebutNiApresLaFinDeLEntree) {
     Passage p = passer("7", [](Console *c) {
         int32_t v = 0;

@@ -23,6 +23,7 @@ declare -A FACTURE_SONDES=(
     [hyperfine]=cmd:hyperfine
     [time]=file:/usr/bin/time
     [jq]=cmd:jq
+    [gcovr]=cmd:gcovr
 )
 
 present() { # package
@@ -59,7 +60,7 @@ require_packages() { # package...
 FACTURE_PAQUETS_PROGRAMME=(cmake g++)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
-    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian)
+    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian gcovr)
 
 require_build_tools() {
     require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"

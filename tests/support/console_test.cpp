@@ -2,7 +2,10 @@
 
 #include "support/system_test.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 static std::string lireReste(FILE *flux) {
     std::string reste;
@@ -13,10 +16,41 @@ static std::string lireReste(FILE *flux) {
     return reste;
 }
 
-Passage passer(const std::string &entree, const std::function<void(Console *)> &operation) {
+namespace {
+// Input that gives its bytes, then fails every read.
+struct EntreeFaillible {
+    std::string octets;
+    size_t lus;
+};
+
+ssize_t lireFaillible(void *cookie, char *tampon, size_t taille) {
+    auto *entree = static_cast<EntreeFaillible *>(cookie);
+    const size_t n = std::min(taille, entree->octets.size() - entree->lus);
+    if (n == 0) {
+        errno = EIO;
+        return -1;
+    }
+    memcpy(tampon, entree->octets.data() + entree->lus, n);
+    entree->lus += n;
+    return static_cast<ssize_t>(n);
+}
+
+FILE *ouvrirEntree(const std::string &octets, FinEntree fin, EntreeFaillible *faillible) {
+    if (fin == FinEntree::erreur) {
+        *faillible = {octets, 0};
+        return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
+    }
     FILE *in = tmpfile();
-    fwrite(entree.data(), 1, entree.size(), in);
+    fwrite(octets.data(), 1, octets.size(), in);
     rewind(in);
+    return in;
+}
+} // namespace
+
+Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
+               FinEntree fin) {
+    EntreeFaillible faillible;
+    FILE *in = ouvrirEntree(entree, fin, &faillible);
     char *tampon = nullptr;
     size_t taille = 0;
     FILE *out = open_memstream(&tampon, &taille);

@@ -14,8 +14,12 @@ struct Passage {
     int statut;         // its status when it ended
 };
 
+// How the console's input ends after its bytes.
+enum class FinEntree { fin, erreur }; // end of input, or a read error (EIO)
+
 // Runs the operation with a console reading `entree`.
-Passage passer(const std::string &entree, const std::function<void(Console *)> &operation);
+Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
+               FinEntree fin = FinEntree::fin);
 
 // What a writer writes to the console, which holds no input.
 std::string ecrit(const std::function<void(Console *)> &ecrire);

@@ -119,6 +119,13 @@ void installerDansDossier(const Lancement &lancement, const char *dossier, int e
     if (chdir(dossier) < 0) {
         abandonnerEnfant(echec, 4);
     }
+    if (!lancement.entreeDepuis.empty()) {
+        const int entree = open(lancement.entreeDepuis.c_str(), O_RDONLY);
+        if (entree < 0 || dup2(entree, 0) < 0) {
+            abandonnerEnfant(echec, 10);
+        }
+        close(entree);
+    }
     if (lancement.supprimerDossierAvantExec && rmdir(dossier) < 0) {
         abandonnerEnfant(echec, 5);
     }

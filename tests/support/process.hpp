@@ -11,7 +11,7 @@
 //   root can drop to another user);
 // - standard input is an anonymous regular file holding the given bytes,
 //   so the child can never block on it and sees end of input after the
-//   last byte;
+//   last byte, or else the entry asked for (a directory, say);
 // - standard output and standard error are pipes drained by the harness
 //   while the child runs: their bytes are captured exactly, and a file size
 //   limit set for the child does not cut them short;
@@ -47,8 +47,9 @@ const char *programmeLivre();
 
 // What to run and in which surroundings.
 struct Lancement {
-    std::vector<std::string> argv{};   // argv[0] is the program's path (no PATH search)
-    std::string entree{};              // bytes of standard input
+    std::vector<std::string> argv{}; // argv[0] is the program's path (no PATH search)
+    std::string entree{};            // bytes of standard input
+    std::string entreeDepuis{};      // if set: standard input is this path, opened in the directory
     std::vector<Entree> preparation{}; // created in order in the working directory
     std::vector<std::pair<std::string, std::string>> environnement{}; // added or replaced
     std::optional<off_t> limiteTailleFichier{};                       // RLIMIT_FSIZE in bytes

@@ -10,15 +10,33 @@
 
 Injection injectionEssai = {};
 
-// Reads the failures of FACTURE_ESSAI_ECHEC, one "function:n:errno" each.
+// The functions of the seam that FACTURE_ESSAI_ECHEC can name.
+static bool appelConnu(const char *appel) {
+    static const char *const connus[] = {
+        "creerExclusif",       "viderFlux", "fermerFlux", "examiner",     "examinerOuvert",
+        "drapeauxDescripteur", "ouvrir",    "fermer",     "synchroniser",
+    };
+    for (const char *connu : connus) {
+        if (strcmp(connu, appel) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the failures of FACTURE_ESSAI_ECHEC, one "function:n:errno" each;
+// a list it cannot read aborts the run, so that no test passes on a
+// failure that never happened.
 static void lireEchecs(const char *liste) {
-    int lus = 0;
-    EchecAppel *echec = &injectionEssai.echecs[0];
-    while (injectionEssai.nombreEchecs < ECHECS_POSSIBLES &&
-           sscanf(liste, "%15[^:]:%d:%d%n", echec->appel, &echec->rang, &echec->erreur, &lus) ==
-               3) {
+    for (EchecAppel *echec = injectionEssai.echecs;; ++echec) {
+        int lus = 0;
+        if (injectionEssai.nombreEchecs == ECHECS_POSSIBLES ||
+            sscanf(liste, "%31[^:]:%d:%d%n", echec->appel, &echec->rang, &echec->erreur, &lus) !=
+                3 ||
+            !appelConnu(echec->appel)) {
+            abort();
+        }
         ++injectionEssai.nombreEchecs;
-        ++echec;
         liste += lus;
         if (*liste != ',') {
             return;

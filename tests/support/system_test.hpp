@@ -10,7 +10,7 @@ struct FinDuProgramme {
 
 // The n-th call (1-based) of one seam function fails with an errno.
 struct EchecAppel {
-    char appel[16]; // the function's name, e.g. "creerExclusif"
+    char appel[32]; // the function's name, e.g. "creerExclusif"
     int rang;
     int erreur;
     int appelsVus; // calls of that function so far

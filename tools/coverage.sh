@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# What the suite runs of the program's own sources: a Debug build in
+# build/coverage with gcc's --coverage on src/ alone, the whole suite on
+# fresh counters (the end-to-end children write theirs as they exit), then
+# gcovr on src/, exception edges left out since the program never throws.
+# Prints every line and branch left uncovered and the figures; fails unless
+# both lines and branches are at 100 %.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+. tools/require.sh
+require_packages cmake g++ libgtest-dev gcovr
+
+build=build/coverage
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DFACTURE_COVERAGE=ON
+cmake --build "$build" -j "$(nproc)"
+find "$build" -name '*.gcda' -delete
+
+# Serial: children that create the same fresh counter file at once lose
+# counts. A child under a file size limit, or one run as nobody, cannot
+# write its counters at all and says so on its standard error, so those
+# runs stay out of this stage (the other stages run them).
+# Indented, so that the test command counts this stage as one check rather
+# than as the suite again.
+ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure | sed 's/^/    /'
+
+filtres=(--root . --filter 'src/' --exclude-throw-branches --object-directory "$build"
+    --exclude-directories "$build/CMakeFiles/[0-9.]+")
+echo "== lines not run"
+gcovr "${filtres[@]}" --txt - | grep -v -e ' 100%' -e ' --%' || true
+echo "== branches not taken"
+gcovr "${filtres[@]}" --txt - --branches | grep -v -e ' 100%' -e ' --%' || true
+gcovr "${filtres[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 --txt /dev/null
