@@ -3,14 +3,15 @@
  * nothing and computes nothing; it writes the console bytes of that run and
  * creates the invoice file as facture does (exclusively, mode "wx", in the
  * working directory) with the same content, made durable as facture makes
- * it: the file synced before its close, the directory after. Whatever
- * facture costs above this is the cost of reading, checking and pricing,
- * and of what it links and initialises. bench/run checks that both leave
+ * it: the file synced and found still linked before its close, the
+ * directory synced after it as far as it can be. Whatever facture costs
+ * above this is the cost of reading, checking and pricing, and of what it
+ * links and initialises. bench/run checks that both leave
  * the very same bytes. Built with FLOOR_NO_SYNC, it leaves the two syncs
  * out, so that bench/run can weigh them. */
-#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 /* The texts, laid out as they are written; kept out of the formatter so
@@ -94,15 +95,21 @@ static int put(const char *text, size_t length, FILE *stream) {
 }
 
 #ifndef FLOOR_NO_SYNC
-/* A file system that cannot sync a directory answers EINVAL, which
- * facture accepts too. */
-static int sync_directory(void) {
+/* Best effort, as facture's: neither a directory that cannot be opened nor
+ * its failed sync changes the outcome. */
+static void sync_directory(void) {
     int directory = open(".", O_RDONLY | O_DIRECTORY);
-    if (directory < 0) {
-        return 0;
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
     }
-    int synced = fsync(directory) == 0 || errno == EINVAL;
-    return close(directory) == 0 && synced;
+}
+
+/* Synced, and still linked in a directory, as facture checks it. */
+static int synced_and_linked(FILE *invoice) {
+    struct stat status;
+    return fflush(invoice) == 0 && fsync(fileno(invoice)) == 0 &&
+           fstat(fileno(invoice), &status) == 0 && status.st_nlink > 0;
 }
 #endif
 
@@ -110,8 +117,10 @@ static int close_invoice(FILE *invoice) {
 #ifdef FLOOR_NO_SYNC
     return fclose(invoice) == 0;
 #else
-    int synced = fflush(invoice) == 0 && fsync(fileno(invoice)) == 0;
-    return fclose(invoice) == 0 && synced && sync_directory();
+    int synced = synced_and_linked(invoice);
+    int closed = fclose(invoice) == 0;
+    sync_directory();
+    return closed && synced;
 #endif
 }
 
