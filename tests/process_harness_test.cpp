@@ -197,6 +197,29 @@ TEST_F(Harnais, ProgrammeIntrouvableEstUneErreurDuHarnais) {
     }
 }
 
+// The child's standard input from an entry that it cannot open: the run
+// never starts, and the harness says which step failed.
+TEST_F(Harnais, EntreeIntrouvableEstUneErreurDuHarnais) {
+    Lancement lancement = shell("cat");
+    lancement.entreeDepuis = "absente";
+    try {
+        executer(lancement);
+        ADD_FAILURE() << "the run started";
+    } catch (const std::runtime_error &erreur) {
+        EXPECT_NE(std::string(erreur.what()).find("standard input"), std::string::npos)
+            << erreur.what();
+    }
+}
+
+// The child's standard input can be the working directory itself.
+TEST_F(Harnais, EntreeDepuisLeDossier) {
+    Lancement lancement = shell("[ -d /dev/stdin ] && echo dossier");
+    lancement.entreeDepuis = ".";
+    Execution r = executer(lancement);
+    EXPECT_TRUE(r.termine) << resume(r);
+    EXPECT_OCTETS("dossier\n", r.sortie);
+}
+
 // ---- Working directory ------------------------------------------------------
 
 TEST_F(Harnais, DossierPrepareEtInventaireExact) {

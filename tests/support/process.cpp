@@ -82,7 +82,8 @@ const char *const etapesEnfant[] = {"setsid/setpgid", "controlling terminal",
                                     "dup2",           "start barrier",
                                     "chdir",          "rmdir",
                                     "setrlimit",      "execve",
-                                    "pipe",           "setgroups/setgid/setuid"};
+                                    "pipe",           "setgroups/setgid/setuid",
+                                    "standard input"};
 
 [[noreturn]] void abandonnerEnfant(int echec, int etape) {
     RapportEchec rapport{etape, errno};
