@@ -16,6 +16,10 @@ FILE *creerExclusif(const char *nom) {
     return fopen(nom, "wx");
 }
 
+int examiner(const char *chemin, struct stat *etat) {
+    return lstat(chemin, etat);
+}
+
 int ouvrir(const char *chemin, int drapeaux) {
     return open(chemin, drapeaux);
 }

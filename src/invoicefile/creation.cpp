@@ -4,7 +4,10 @@
 // block the run. The file is then created exclusively, so that no existing
 // entry is ever opened, emptied or followed, even when another run takes
 // the same name between the test and the creation: the next number is
-// then tried. Every name tried is shown on the console before its creation.
+// then tried. A file server may refuse such a lost creation with another
+// error than EEXIST (an SFTP server answers EPERM, a CIFS one EACCES), so
+// any refusal that leaves an entry of that name means the name was taken.
+// Every name tried is shown on the console before its creation.
 #include "invoicefile/invoicefile.hpp"
 
 #include "core/failure.hpp"
@@ -23,7 +26,13 @@ constexpr int DERNIER_NUMERO = 99;
 // still refuses it if it exists, and reports any other fault.
 int fichierExistant(const char *nom) {
     struct stat entree;
-    return lstat(nom, &entree) == 0 ? 1 : 0;
+    return examiner(nom, &entree) == 0 ? 1 : 0;
+}
+
+// After a refused creation: the name went to another run, rather than the
+// creation failing on its own.
+static bool nomPrisEntreTemps(const char *nom) {
+    return errno == EEXIST || fichierExistant(nom) == 1;
 }
 
 FILE *creerFichier(const Console *console, const Date *dateFacture, const char *nom) {
@@ -39,7 +48,7 @@ FILE *creerFichier(const Console *console, const Date *dateFacture, const char *
         if (FILE *fichier = creerExclusif(candidat)) {
             return fichier;
         }
-        if (errno != EEXIST) {
+        if (!nomPrisEntreTemps(candidat)) {
             echouer(console->sortie, "Erreur lors de l'ouverture du fichier");
         }
     }

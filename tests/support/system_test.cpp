@@ -10,6 +10,23 @@
 
 Injection injectionEssai = {};
 
+// Reads the failures of FACTURE_ESSAI_ECHEC, one "function:n:errno" each.
+static void lireEchecs(const char *liste) {
+    int lus = 0;
+    EchecAppel *echec = &injectionEssai.echecs[0];
+    while (injectionEssai.nombreEchecs < ECHECS_POSSIBLES &&
+           sscanf(liste, "%15[^:]:%d:%d%n", echec->appel, &echec->rang, &echec->erreur, &lus) ==
+               3) {
+        ++injectionEssai.nombreEchecs;
+        ++echec;
+        liste += lus;
+        if (*liste != ',') {
+            return;
+        }
+        ++liste;
+    }
+}
+
 static void lireEnvironnement() {
     static bool lu = false;
     if (lu) {
@@ -22,10 +39,23 @@ static void lireEnvironnement() {
     if (const char *v = getenv("FACTURE_ESSAI_COURSE")) {
         injectionEssai.nomPrisEnCourse = v;
     }
-    injectionEssai.nulEnEchec = getenv("FACTURE_ESSAI_ECHEC_NUL") != nullptr;
-    if (const char *v = getenv("FACTURE_ESSAI_ECHEC_SYNC")) {
-        sscanf(v, "%d:%d", &injectionEssai.syncEnEchec, &injectionEssai.erreurSync);
+    if (const char *v = getenv("FACTURE_ESSAI_ECHEC")) {
+        lireEchecs(v);
     }
+}
+
+// Counts a call of the function; true, with errno set, when it must fail.
+static bool appelEchoue(const char *appel) {
+    lireEnvironnement();
+    bool echoue = false;
+    for (int i = 0; i < injectionEssai.nombreEchecs; ++i) {
+        EchecAppel *echec = &injectionEssai.echecs[i];
+        if (strcmp(echec->appel, appel) == 0 && ++echec->appelsVus == echec->rang) {
+            errno = echec->erreur;
+            echoue = true;
+        }
+    }
+    return echoue;
 }
 
 static bool allocationEchoue() {
@@ -51,25 +81,19 @@ FILE *creerExclusif(const char *nom) {
             fclose(autre);
         }
     }
-    return fopen(nom, "wx");
+    return appelEchoue("creerExclusif") ? nullptr : fopen(nom, "wx");
+}
+
+int examiner(const char *chemin, struct stat *etat) {
+    return appelEchoue("examiner") ? -1 : lstat(chemin, etat);
 }
 
 int ouvrir(const char *chemin, int drapeaux) {
-    lireEnvironnement();
-    if (injectionEssai.nulEnEchec && strcmp(chemin, "/dev/null") == 0) {
-        errno = ENOENT;
-        return -1;
-    }
-    return open(chemin, drapeaux);
+    return appelEchoue("ouvrir") ? -1 : open(chemin, drapeaux);
 }
 
 int synchroniser(int descripteur) {
-    lireEnvironnement();
-    if (++injectionEssai.syncsFaites == injectionEssai.syncEnEchec) {
-        errno = injectionEssai.erreurSync;
-        return -1;
-    }
-    return fsync(descripteur);
+    return appelEchoue("synchroniser") ? -1 : fsync(descripteur);
 }
 
 void terminer(int statut) {
