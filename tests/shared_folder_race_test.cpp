@@ -15,7 +15,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,11 +75,8 @@ std::string lignes(const std::vector<std::string> &noms) {
 }
 
 TEST(DossierPartage, chaquePassageGardeSaFacture) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "mounting the shared folder with sshfs needs root";
-    }
-    if (access("/dev/fuse", R_OK | W_OK) != 0) {
-        GTEST_SKIP() << "mounting the shared folder with sshfs needs /dev/fuse";
+    if (const std::string raison = raisonSansMontage(); !raison.empty()) {
+        GTEST_SKIP() << raison;
     }
     const DossierPartage partage(MONTAGES);
     const std::string dialogue = dialogueDuCorpus("two_articles");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Horloge = std::chrono::steady_clock;
 
@@ -64,11 +65,26 @@ void attendreMontage(Montage &montage, const std::string &racine) {
 
 } // namespace
 
+// A mount that cannot be unmounted (busy, or never up) is detached, and
+// its processes are ended at once: they would serve a busy one until its
+// last user left.
 Montage::~Montage() {
+    auto echeance = Horloge::now() + DELAI_FIN;
     if (umount2(point.c_str(), 0) != 0) {
         umount2(point.c_str(), MNT_DETACH);
+        echeance = Horloge::now();
     }
-    suivreJusquaLaFin(std::span(&serveur, 1), Horloge::now() + DELAI_FIN);
+    suivreJusquaLaFin(std::span(&serveur, 1), echeance);
+}
+
+std::string raisonSansMontage() {
+    if (geteuid() != 0) {
+        return "mounting a folder with sshfs needs root";
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        return "mounting a folder with sshfs needs /dev/fuse";
+    }
+    return "";
 }
 
 DossierPartage::DossierPartage(int montages) {

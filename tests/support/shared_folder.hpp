@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Why this process cannot mount a folder with sshfs; empty when it can.
+std::string raisonSansMontage();
+
 // One mount point and the processes that serve it.
 struct Montage {
     Montage() = default;
