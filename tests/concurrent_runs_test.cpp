@@ -24,20 +24,6 @@ std::string designation(int passage) {
     return "Article" + std::to_string(passage);
 }
 
-// The names a run showed between the client block and its first article:
-// more than one when it lost a race for a name; the last is its file.
-std::string dernierNomAnnonce(const std::string &sortie) {
-    size_t debut = sortie.find(BLOC);
-    size_t fin = sortie.find(ARTICLE, debut);
-    if (debut == std::string::npos || fin == std::string::npos) {
-        return "";
-    }
-    debut += BLOC.size();
-    std::string noms = sortie.substr(debut, fin - debut);
-    noms.pop_back();
-    return noms.substr(noms.rfind('\n') + 1);
-}
-
 TEST(PassagesSimultanes, chacunSonFichierSansTrou) {
     std::vector<std::string> entrees;
     for (int i = 0; i < PASSAGES; i++) {
@@ -69,7 +55,9 @@ TEST(PassagesSimultanes, chacunSonFichierSansTrou) {
         ASSERT_TRUE(issue.termine) << resume(issue);
         EXPECT_EQ(issue.statut, 0);
         EXPECT_OCTETS("", issue.erreurs);
-        std::string nom = dernierNomAnnonce(issue.sortie);
+        const std::vector<std::string> noms = nomsAnnonces(issue.sortie);
+        ASSERT_FALSE(noms.empty()) << echapper(issue.sortie);
+        const std::string &nom = noms.back();
         ASSERT_EQ(fichiers.count(nom), 1u) << echapper(issue.sortie);
         revendiques.insert(nom);
         const std::string &contenu = fichiers[nom];

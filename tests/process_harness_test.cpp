@@ -6,12 +6,15 @@
 #include "support/case_name.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
+#include "support/shared_folder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -43,16 +46,53 @@ bool mortOuZombie(const std::string &pid) {
     return finNom != std::string::npos && ligne.substr(finNom + 2, 1) == "Z";
 }
 
-// True once pid is gone or a zombie, within a second: SIGKILL is not instant.
-bool processusMort(const std::string &pid) {
+// True once the condition holds, within a second: SIGKILL is not instant.
+template <typename Condition> bool dansLaSeconde(Condition condition) {
     const auto echeance = Horloge::now() + 1s;
-    while (!mortOuZombie(pid)) {
+    while (!condition()) {
         if (Horloge::now() >= echeance) {
             return false;
         }
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+bool processusMort(const std::string &pid) {
+    return dansLaSeconde([&] { return mortOuZombie(pid); });
+}
+
+// The processes whose command line names the tree or which work in it, one
+// "pid: command line" per line.
+std::string processusDans(const std::string &racine) {
+    std::string trouves;
+    for (const fs::directory_entry &entree : fs::directory_iterator("/proc")) {
+        const std::string pid = entree.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream fichier(entree.path() / "cmdline", std::ios::binary);
+        std::string ligne(std::istreambuf_iterator<char>(fichier), {});
+        std::replace(ligne.begin(), ligne.end(), '\0', ' ');
+        std::error_code erreur;
+        const std::string dossier = fs::read_symlink(entree.path() / "cwd", erreur);
+        if (ligne.find(racine) != std::string::npos || dossier.starts_with(racine)) {
+            trouves += pid + ": " + ligne + "\n";
+        }
+    }
+    return trouves;
+}
+
+// The lines of this process's mount table that name the tree.
+std::string montagesDans(const std::string &racine) {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string trouves;
+    for (std::string ligne; std::getline(table, ligne);) {
+        if (ligne.find(racine) != std::string::npos) {
+            trouves += ligne + "\n";
+        }
+    }
+    return trouves;
 }
 
 // Runs with the signal ignored and blocked in the test process, as a
@@ -332,6 +372,52 @@ TEST_F(Harnais, CopiesSimultaneesDansLeMemeDossier) {
     EXPECT_EQ(
         decrire({fifo("p"), fichier("trace-ecrit", "ecrit\n"), fichier("trace-lit", "lit\n")}),
         decrire(inventorier(course.dossier.chemin())));
+}
+
+TEST_F(Harnais, CopiesSimultaneesChacuneDansSonDossier) {
+    // The same meeting through a FIFO of a third directory.
+    const DossierTemporaire commun;
+    const DossierTemporaire ecrivain;
+    const DossierTemporaire lecteur;
+    preparerDossier(commun.chemin(), {fifo("p")});
+    Lancement lancement =
+        shell("read role; echo \"$role\" > trace;"
+              "if [ \"$role\" = lit ]; then cat \"$TUBE\"; else echo \"de $role\" > \"$TUBE\"; fi");
+    lancement.environnement = {{"TUBE", commun.chemin() + "/p"}};
+    lancement.delai = 5s;
+    const std::vector<Issue> issues =
+        executerPostes(lancement, {{ecrivain.chemin(), "ecrit\n"}, {lecteur.chemin(), "lit\n"}});
+    ASSERT_EQ(2u, issues.size());
+    EXPECT_EQ(0, issues[0].statut) << resume(issues[0]);
+    EXPECT_EQ(0, issues[1].statut) << resume(issues[1]);
+    EXPECT_OCTETS("de ecrit\n", issues[1].sortie);
+    EXPECT_EQ(decrire({fichier("trace", "ecrit\n")}), decrire(inventorier(ecrivain.chemin())));
+    EXPECT_EQ(decrire({fichier("trace", "lit\n")}), decrire(inventorier(lecteur.chemin())));
+}
+
+// Every view shows the folder itself; once it is gone, nothing is left
+// mounted, running or on disk, even when a mount was still in use.
+TEST_F(Harnais, DossierPartageNeLaisseRien) {
+    if (const std::string raison = raisonSansMontage(); !raison.empty()) {
+        GTEST_SKIP() << raison;
+    }
+    std::string racine;
+    Descripteur occupant; // a directory held open keeps its mount busy
+    {
+        const DossierPartage partage(2);
+        ASSERT_EQ(3u, partage.vues().size());
+        racine = fs::path(partage.vues().front()).parent_path();
+        preparerDossier(partage.vues().front(), {fichier("f", "vu de partout")});
+        for (const std::string &vue : partage.vues()) {
+            EXPECT_OCTETS("vu de partout", lireFichier(vue + "/f")) << vue;
+        }
+        occupant = Descripteur(open(partage.vues()[1].c_str(), O_RDONLY | O_DIRECTORY));
+        ASSERT_GE(occupant.fd(), 0);
+    }
+    EXPECT_EQ("", montagesDans(racine));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(racine)));
+    EXPECT_TRUE(dansLaSeconde([&] { return processusDans(racine).empty(); }))
+        << processusDans(racine);
 }
 
 TEST_F(Harnais, UneSeuleCopieGagneLaCourse) {

@@ -24,6 +24,9 @@ declare -A FACTURE_SONDES=(
     [time]=file:/usr/bin/time
     [jq]=cmd:jq
     [gcovr]=cmd:gcovr
+    [sshfs]=cmd:sshfs
+    [openssh-sftp-server]=file:/usr/lib/openssh/sftp-server
+    [socat]=cmd:socat
 )
 
 present() { # package
@@ -60,7 +63,8 @@ require_packages() { # package...
 FACTURE_PAQUETS_PROGRAMME=(cmake g++)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
-    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian gcovr)
+    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian
+    gcovr sshfs openssh-sftp-server socat)
 
 require_build_tools() {
     require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"

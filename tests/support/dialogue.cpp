@@ -31,6 +31,21 @@ std::string changerTete(std::string texte, int de, int vers) {
 }
 } // namespace
 
+std::vector<std::string> nomsAnnonces(const std::string &sortie) {
+    std::vector<std::string> noms;
+    const size_t debut = sortie.find(BLOC);
+    const size_t fin = sortie.find(ARTICLE, debut);
+    if (debut == std::string::npos || fin == std::string::npos) {
+        return noms;
+    }
+    for (size_t ligne = debut + BLOC.size(); ligne < fin;) {
+        const size_t retour = sortie.find('\n', ligne);
+        noms.push_back(sortie.substr(ligne, retour - ligne));
+        ligne = retour + 1;
+    }
+    return noms;
+}
+
 std::string enFichier(const std::string &console) {
     return changerTete(console, BLANCS_CONSOLE, BLANCS_FICHIER);
 }

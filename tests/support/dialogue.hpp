@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace dialogue {
 
@@ -51,6 +52,11 @@ inline const std::string NOM_FICHIER = "Martin20150305_1";
 inline const std::string BLOC =
     "Client : Martin\nrue : Rue Hautenumero : 12localité : Monscode postal :"
     " 7000numéro de tél. : 04 123 456adresse email : martin";
+
+// The names a run showed between the client block and its first article,
+// in order: more than one when it lost a race for a name, the last being
+// its file's; none when it did not get that far.
+std::vector<std::string> nomsAnnonces(const std::string &sortie);
 
 // The blanks that end the first two table-head lines.
 inline constexpr int BLANCS_CONSOLE = 10;

@@ -303,30 +303,31 @@ bool fini(const Suivi &suivi) {
     return suivi.recolte && suivi.sortie.fd() < 0 && suivi.erreurs.fd() < 0;
 }
 
-// Forks one child per input, each held at the barrier until it is released.
-void demarrerTous(const Lancement &lancement, const std::string &dossier,
-                  const std::vector<std::string> &entrees, std::span<Suivi> suivis) {
+// Forks one child per poste, each held at the barrier until it is released.
+void demarrerTous(const Lancement &lancement, const std::vector<Poste> &postes,
+                  std::span<Suivi> suivis) {
     int barriere[2] = {-1, -1};
-    if (entrees.size() > 1 && pipe2(barriere, O_CLOEXEC) != 0) {
+    if (postes.size() > 1 && pipe2(barriere, O_CLOEXEC) != 0) {
         echecSysteme("pipe2");
     }
     Descripteur lectureBarriere(barriere[0]);
     Descripteur ecritureBarriere(barriere[1]);
     std::vector<Descripteur> echecs;
-    for (size_t i = 0; i < entrees.size(); ++i) {
-        const Descripteur entree = fichierAnonyme(entrees[i]);
+    for (size_t i = 0; i < postes.size(); ++i) {
+        const Descripteur entree = fichierAnonyme(postes[i].entree);
         Tuyau sortie = tuyau(SensTuyau::VersLeHarnais);
         Tuyau erreurs = tuyau(SensTuyau::VersLeHarnais);
         const Branchements b{.entree = entree.fd(),
                              .sortie = sortie.enfant.fd(),
                              .erreurs = erreurs.enfant.fd(),
                              .depart = lectureBarriere.fd()};
-        echecs.push_back(forker(lancement, dossier, b, suivis[i], {ecritureBarriere.fd()}));
+        echecs.push_back(
+            forker(lancement, postes[i].dossier, b, suivis[i], {ecritureBarriere.fd()}));
         suivis[i].sortie = std::move(sortie.harnais);
         suivis[i].erreurs = std::move(erreurs.harnais);
     }
     ecritureBarriere.fermer(); // every child now leaves the barrier together
-    for (size_t i = 0; i < entrees.size(); ++i) {
+    for (size_t i = 0; i < postes.size(); ++i) {
         confirmerDemarrage(suivis[i], echecs[i]);
     }
 }
@@ -334,15 +335,11 @@ void demarrerTous(const Lancement &lancement, const std::string &dossier,
 std::vector<Issue> executerDans(const Lancement &lancement, const std::string &dossier,
                                 const std::vector<std::string> &entrees) {
     amenagerDossier(lancement, dossier);
-    const auto echeance = Horloge::now() + lancement.delai;
-    std::vector<Suivi> suivis(entrees.size());
-    demarrerTous(lancement, dossier, entrees, suivis);
-    suivreJusquaLaFin(suivis, echeance);
-    std::vector<Issue> issues;
-    for (Suivi &suivi : suivis) {
-        issues.push_back(std::move(suivi.issue));
+    std::vector<Poste> postes;
+    for (const std::string &entree : entrees) {
+        postes.push_back({dossier, entree});
     }
-    return issues;
+    return executerPostes(lancement, postes);
 }
 
 } // namespace
@@ -383,6 +380,18 @@ Course executerEnsemble(const Lancement &lancement, const std::vector<std::strin
     Course course;
     course.issues = executerDans(lancement, course.dossier.chemin(), entrees);
     return course;
+}
+
+std::vector<Issue> executerPostes(const Lancement &lancement, const std::vector<Poste> &postes) {
+    const auto echeance = Horloge::now() + lancement.delai;
+    std::vector<Suivi> suivis(postes.size());
+    demarrerTous(lancement, postes, suivis);
+    suivreJusquaLaFin(suivis, echeance);
+    std::vector<Issue> issues;
+    for (Suivi &suivi : suivis) {
+        issues.push_back(std::move(suivi.issue));
+    }
+    return issues;
 }
 
 // ---- The driver ---------------------------------------------------------

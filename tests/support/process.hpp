@@ -98,6 +98,18 @@ struct Course {
 
 Course executerEnsemble(const Lancement &lancement, const std::vector<std::string> &entrees);
 
+// One copy of a group started together: the directory it works in, which
+// must exist, and its standard input.
+struct Poste {
+    std::string dossier;
+    std::string entree;
+};
+
+// As executerEnsemble, each copy in its own poste's directory; the
+// directories are left as they are (lancement.entree and
+// lancement.preparation are not used). issues[i] belongs to postes[i].
+std::vector<Issue> executerPostes(const Lancement &lancement, const std::vector<Poste> &postes);
+
 // ---- The driver shared with interactive sessions ------------------------
 
 // A descriptor closed on destruction. Move-only.
