@@ -3,8 +3,8 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_test.hpp"
-#include "support/records_test.hpp"
+#include "support/client_record.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 

@@ -68,15 +68,6 @@ struct Cas {
     std::string entree;
 };
 
-// A failing case is shown by its name, not by its bytes.
-template <typename T>
-requires requires(const T &cas) {
-    cas.nom;
-}
-void PrintTo(const T &cas, std::ostream *flux) {
-    *flux << cas.nom;
-}
-
 const std::string Z300(300, '0');
 const std::string Z600(600, '0');
 
@@ -118,8 +109,7 @@ TEST_P(EntierCommeScanf, memesOctetsMemeValeur) {
     commeScanf(GetParam().entree, ENTIER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, EntierCommeScanf, testing::ValuesIn(ENTIERS),
-                         NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Entrees, EntierCommeScanf, ENTIERS);
 
 // Exact decimal values: 1 + 2^-24, halfway between 1 and the next float;
 // 2^-150 and 3 * 2^-150, halfway between subnormals (105 significant
@@ -203,8 +193,7 @@ TEST_P(ReelCommeScanf, memesOctetsMemeValeur) {
     commeScanf(GetParam().entree, REEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, ReelCommeScanf, testing::ValuesIn(REELS),
-                         NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Entrees, ReelCommeScanf, REELS);
 
 // Where scanf takes an infinity or a NaN, the readers see no number: the
 // sign is consumed, the letters stay.
@@ -324,7 +313,6 @@ TEST_P(LigneGeante, memoireConstanteEtVerdictJuste) {
     GetParam().lire(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, LigneGeante, testing::ValuesIn(GEANTES),
-                         NOMMER_PAR_DESCRIPTION(Geante));
+INSTANCIER_TABLE(Entrees, LigneGeante, GEANTES);
 
 } // namespace

@@ -59,6 +59,23 @@ const Cas CAS[] = {
      .sortie = console("two_articles"),
      .statut = 0,
      .apres = {fichier(NOM, FACTURE)}},
+    {.nom = "un article",
+     .entree = dialogueDuCorpus("one_article"),
+     .sortie = console("one_article"),
+     .statut = 0,
+     .apres = {fichier(NOM, attenduDuCorpus("one_article.fichier"))}},
+    {.nom = "trois articles parmi des lignes vides",
+     .entree = dialogueDuCorpus("maximum_with_blank_lines"),
+     .sortie = console("maximum_with_blank_lines"),
+     .statut = 0,
+     .apres = {fichier(NOM, attenduDuCorpus("maximum_with_blank_lines.fichier"))}},
+    // Rejected dates, a postal code followed by a word, a designation too
+    // long, a price with a comma and a decimal quantity: each rest dropped.
+    {.nom = "dates refusees et restes de lignes",
+     .entree = dialogueDuCorpus("rejected_dates_and_rests"),
+     .sortie = console("rejected_dates_and_rests"),
+     .statut = 0,
+     .apres = {fichier("Martin20150512_1", attenduDuCorpus("rejected_dates_and_rests.fichier"))}},
     {.nom = "date refusee puis acceptee",
      .entree = dialogueDuCorpus("date_rejected_then_accepted"),
      .sortie = console("date_rejected_then_accepted"),
@@ -258,9 +275,9 @@ const Cas HOSTILES[] = {
      .environnement = {{"FACTURE_ESSAI_ECHEC_SYNC", "2:5"}}},
 };
 
-class Passage : public testing::TestWithParam<Cas> {};
+class BoutEnBout : public testing::TestWithParam<Cas> {};
 
-TEST_P(Passage, consoleStatutEtFichiers) {
+TEST_P(BoutEnBout, consoleStatutEtFichiers) {
     const Cas &cas = GetParam();
     Lancement lancement;
     lancement.argv = {cas.essai ? FACTURE_ESSAI : programmeLivre()};
@@ -281,8 +298,7 @@ TEST_P(Passage, consoleStatutEtFichiers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Passage, testing::ValuesIn(CAS), NOMMER_PAR_DESCRIPTION(Cas));
-INSTANTIATE_TEST_SUITE_P(Hostiles, Passage, testing::ValuesIn(HOSTILES),
-                         NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Runs, BoutEnBout, CAS);
+INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
 
 } // namespace

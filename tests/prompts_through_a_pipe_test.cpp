@@ -29,7 +29,7 @@ TEST(InvitesSurTuyau, ChaqueInviteArriveAvantSaReponse) {
     Session session(programme(), Transport::Tuyaux);
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(dialoguer(session, plus(JUSQUAUX_ARTICLES, TROIS_ARTICLES), vu));
-    const Issue issue = terminer(session);
+    const Issue issue = conclure(session);
 
     ASSERT_TRUE(issue.termine) << resume(issue);
     EXPECT_EQ(0, issue.statut);
@@ -44,13 +44,12 @@ TEST(InvitesSurTuyau, EntreeFermeeAuCodePostal) {
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(
         dialoguer(session, plus(JUSQUAU_CODE_POSTAL, {{INVITES_CLIENT[3], ""}}), vu));
-    const Issue issue = terminer(session);
+    const Issue issue = conclure(session);
 
     ASSERT_TRUE(issue.termine) << resume(issue);
     EXPECT_EQ(255, issue.statut);
     EXPECT_OCTETS("", issue.erreurs);
-    EXPECT_OCTETS(vu + INVITES_CLIENT[4] + "\nErreur lors de l'encodage de l'adresse",
-                  issue.sortie);
+    EXPECT_OCTETS(vu + INVITES_CLIENT[4] + dialogue::ECHEC_ADRESSE, issue.sortie);
     EXPECT_EQ(decrire({}), decrire(inventorier(session.dossier.chemin())));
 }
 

@@ -1,6 +1,6 @@
-#include "support/console_test.hpp"
+#include "support/in_process.hpp"
 
-#include "support/system_test.hpp"
+#include "support/seam.hpp"
 
 #include <cstdlib>
 
