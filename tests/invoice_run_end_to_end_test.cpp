@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -299,6 +301,18 @@ TEST_P(BoutEnBout, consoleStatutEtFichiers) {
 }
 
 INSTANCIER_TABLE(Runs, BoutEnBout, CAS);
+
+// Each dialogue of the corpus is the input of a run above, which gives its
+// expected console.
+TEST(Corpus, ChaqueDialogueEstJugeSurSesTextes) {
+    for (const std::string &nom : dialoguesDuCorpus()) {
+        const std::string entree = dialogueDuCorpus(nom);
+        const std::string sortie = console(nom);
+        EXPECT_TRUE(std::any_of(std::begin(CAS), std::end(CAS), [&](const Cas &cas) {
+            return cas.entree == entree && cas.sortie == sortie;
+        })) << nom;
+    }
+}
 INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
 
 } // namespace

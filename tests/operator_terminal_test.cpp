@@ -28,10 +28,6 @@ using namespace etapes;
 
 const std::string FIN_DE_SAISIE = "\x04";
 
-Lancement programme() {
-    return Lancement{.argv = {programmeLivre()}, .delai = 5s};
-}
-
 TEST(TerminalOperateur, TroisArticlesPuisOuiEffaceLEcranEtFacture) {
     const std::string facture = attenduDuCorpus("three_articles_then_yes.fichier");
     Session session(programme());

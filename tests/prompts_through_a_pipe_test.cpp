@@ -21,10 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace etapes;
 
-Lancement programme() {
-    return Lancement{.argv = {programmeLivre()}, .delai = 5s};
-}
-
 TEST(InvitesSurTuyau, ChaqueInviteArriveAvantSaReponse) {
     Session session(programme(), Transport::Tuyaux);
     std::string vu;

@@ -37,6 +37,21 @@ std::string autour(const std::string &octets, size_t decalage) {
 
 } // namespace
 
+FILE *fluxDOctets(std::string_view octets) {
+    // Reading only: the buffer is never written.
+    return fmemopen(const_cast<char *>(octets.data()), octets.size(), "r");
+}
+
+std::string resteEtFermer(FILE *flux) {
+    clearerr(flux);
+    std::string reste;
+    for (int c; (c = getc(flux)) != EOF;) {
+        reste += static_cast<char>(c);
+    }
+    fclose(flux);
+    return reste;
+}
+
 std::string echapper(const std::string &octets) {
     std::string texte = "\"";
     for (unsigned char c : octets) {

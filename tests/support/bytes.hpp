@@ -1,10 +1,20 @@
-// Byte-exact comparison for the tests: a mismatch shows each side once as
-// escaped bytes, so a missing blank or newline is visible, then where the
-// two first differ. The macro needs GoogleTest where it is used; the
-// escaping alone serves the fuzz target.
+// Bytes in and out of streams, and their byte-exact comparison for the
+// tests: a mismatch shows each side once as escaped bytes, so a missing
+// blank or newline is visible, then where the two first differ. The macros
+// need GoogleTest where they are used; the rest serves the fuzz targets.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+
+// A stream that reads the bytes, which must outlive it; null with errno
+// when it cannot be opened.
+FILE *fluxDOctets(std::string_view octets);
+
+// What the stream still holds, read to its end, an end already met
+// notwithstanding; the stream is then closed.
+std::string resteEtFermer(FILE *flux);
 
 std::string echapper(const std::string &octets);
 

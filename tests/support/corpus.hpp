@@ -7,6 +7,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The names of the dialogues, in name order.
+std::vector<std::string> dialoguesDuCorpus();
 
 // The bytes of tests/corpus/<nom>.
 std::string dialogueDuCorpus(const std::string &nom);

@@ -1,22 +1,12 @@
 #include "support/in_process.hpp"
 
+#include "support/bytes.hpp"
 #include "support/seam.hpp"
 
 #include <cstdlib>
 
-static std::string lireReste(FILE *flux) {
-    std::string reste;
-    int c;
-    while ((c = getc(flux)) != EOF) {
-        reste += static_cast<char>(c);
-    }
-    return reste;
-}
-
 Passage passer(const std::string &entree, const std::function<void(Console *)> &operation) {
-    FILE *in = tmpfile();
-    fwrite(entree.data(), 1, entree.size(), in);
-    rewind(in);
+    FILE *in = fluxDOctets(entree);
     char *tampon = nullptr;
     size_t taille = 0;
     FILE *out = open_memstream(&tampon, &taille);
@@ -32,9 +22,7 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
     fclose(out);
     passage.sortie.assign(tampon, taille);
     free(tampon);
-    clearerr(in);
-    passage.reste = lireReste(in);
-    fclose(in);
+    passage.reste = resteEtFermer(in);
     return passage;
 }
 

@@ -26,7 +26,7 @@ Descripteur ouvrirMaitre() {
     if (grantpt(maitre.fd()) != 0 || unlockpt(maitre.fd()) != 0) {
         echecSysteme("grantpt/unlockpt");
     }
-    fcntl(maitre.fd(), F_SETFL, fcntl(maitre.fd(), F_GETFL) | O_NONBLOCK);
+    mettreNonBloquant(maitre.fd());
     return maitre;
 }
 
