@@ -2,6 +2,7 @@
 // name, the digits of the date, and the checked closing. Every test that
 // touches files runs in a fresh temporary directory of its own.
 #include "invoicefile/invoicefile.hpp"
+#include "invoicefile/naming.hpp"
 
 #include "support/bytes.hpp"
 #include "support/dialogue.hpp"
