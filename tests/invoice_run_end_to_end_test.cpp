@@ -66,6 +66,12 @@ const Cas CAS[] = {
      .sortie = console("one_article"),
      .statut = 0,
      .apres = {fichier(NOM, attenduDuCorpus("one_article.fichier"))}},
+    // The benchmark's dialogue: its floor writes these very texts.
+    {.nom = "trois articles puis non",
+     .entree = dialogueDuCorpus("three_articles_then_no"),
+     .sortie = console("three_articles_then_no"),
+     .statut = 0,
+     .apres = {fichier(NOM, attenduDuCorpus("three_articles_then_no.fichier"))}},
     {.nom = "trois articles parmi des lignes vides",
      .entree = dialogueDuCorpus("maximum_with_blank_lines"),
      .sortie = console("maximum_with_blank_lines"),
