@@ -10,6 +10,7 @@
 //     consumed (for the date, with fscanf's "%lld", which glibc reads with
 //     strtoll), and the characters consumed with scanf's.
 #include "entry/discipline.hpp"
+#include "support/bytes.hpp"
 #include "support/scanf_verdicts.hpp"
 
 #include <bit>
@@ -32,7 +33,7 @@ static void exiger(bool vrai, const char *lecteur, const char *quoi, std::string
 }
 
 static FILE *ouvrir(std::string_view entree) {
-    FILE *flux = fmemopen(const_cast<char *>(entree.data()), entree.size(), "r");
+    FILE *flux = fluxDOctets(entree);
     if (flux == nullptr) {
         perror("fmemopen");
         abort();

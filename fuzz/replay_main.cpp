@@ -2,14 +2,14 @@
 // compiler's build runs the target over the seed dialogues as a test, with
 // the sanitizers when the build has them. Arguments are files or
 // directories; the files of a directory are replayed in name order. A
-// fault aborts in the target; an argument that cannot be read, or a run
-// that replays nothing, fails.
+// fault aborts in the target; a file that cannot be read ends the replay
+// with its exception, and a run that replays nothing fails.
+#include "support/directory.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,18 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille);
 
 namespace fs = std::filesystem;
 
-static bool rejouer(const fs::path &chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
-        fprintf(stderr, "cannot read %s\n", chemin.c_str());
-        return false;
-    }
-    const std::string octets((std::istreambuf_iterator<char>(flux)),
-                             std::istreambuf_iterator<char>());
+static void rejouer(const fs::path &chemin) {
+    const std::string octets = lireFichier(chemin);
     printf("%s\n", chemin.c_str());
     fflush(stdout);
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(octets.data()), octets.size());
-    return true;
 }
 
 // The files an argument names: itself, or a directory's regular files.
@@ -48,13 +41,12 @@ static std::vector<fs::path> fichiersDe(const fs::path &argument) {
 
 int main(int argc, char **argv) {
     size_t rejoues = 0;
-    bool lisibles = true;
     for (int i = 1; i < argc; ++i) {
         for (const fs::path &fichier : fichiersDe(fs::absolute(argv[i]))) {
-            lisibles = rejouer(fichier) && lisibles;
+            rejouer(fichier);
             rejoues++;
         }
     }
     printf("%zu inputs replayed\n", rejoues);
-    return lisibles && rejoues > 0 ? 0 : 1;
+    return rejoues > 0 ? 0 : 1;
 }

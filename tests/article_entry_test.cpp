@@ -3,9 +3,9 @@
 #include "entry/entry.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
-#include "support/console_test.hpp"
 #include "support/dialogue.hpp"
-#include "support/system_test.hpp"
+#include "support/in_process.hpp"
+#include "support/seam.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using dialogue::PRIX;
 using dialogue::QUANTITE;
 using dialogue::QUESTION;
 const std::string &NOM = dialogue::NOM_ARTICLE;
-const std::string ECHEC = "\nErreur lors de l'encodage de l'article";
+const std::string &ECHEC = dialogue::ECHEC_ARTICLE;
 
 // The list as the flow hands it over: one element, not yet filled.
 struct Saisie {
@@ -78,8 +78,7 @@ TEST_P(Question, seulYouYVeutDireOui) {
     EXPECT_OCTETS(cas.reste, saisie.passage.reste);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reponses, Question, testing::ValuesIn(REPONSES),
-                         NOMMER_PAR_DESCRIPTION(Reponse));
+INSTANCIER_TABLE(Reponses, Question, REPONSES);
 
 TEST_F(Articles, troisArticlesPuisLeMaximum) {
     saisie = saisir("Clavier\n25.50\n2\nY\nSouris\n10\n20\ny\nCable\n-3.99\n-5\ny\nQuatre\n");
@@ -148,8 +147,7 @@ TEST_P(Valeur, commeTapeeOuDemandeeDeNouveau) {
     EXPECT_EQ(saisie.liste.tableau[0].quantite, cas.quantite);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, Valeur, testing::ValuesIn(VALEURS),
-                         NOMMER_PAR_DESCRIPTION(Valeurs));
+INSTANCIER_TABLE(Entrees, Valeur, VALEURS);
 
 struct Fin {
     const char *nom;
@@ -183,8 +181,7 @@ TEST_P(FinDeLEntree, messageOuArticlesTapes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, FinDeLEntree, testing::ValuesIn(FINS),
-                         NOMMER_PAR_DESCRIPTION(Fin));
+INSTANCIER_TABLE(Entrees, FinDeLEntree, FINS);
 
 // The list arrives allocated, so the first allocation asked for here is
 // the first growth.
@@ -199,7 +196,7 @@ TEST_F(Articles, croissanceImpossible) {
         if (echec == 2) {
             attendu += ARTICLE + QUESTION;
         }
-        EXPECT_OCTETS(attendu + "ERREUR ALLOCATION !", s.passage.sortie);
+        EXPECT_OCTETS(attendu + dialogue::ECHEC_CROISSANCE, s.passage.sortie);
         EXPECT_EQ(s.liste.tableau, nullptr);
     }
 }

@@ -3,8 +3,9 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_test.hpp"
-#include "support/records_test.hpp"
+#include "support/client_record.hpp"
+#include "support/dialogue.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,7 @@ TEST(BlocClient, ConsoleEtFluxIdentiques) {
     } cas[] = {
         {"exemple",
          client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", ANNIVERSAIRE),
-         "Client : Martin\n"
-         "rue : Rue Hautenumero : 12localité : Monscode postal : 7000numéro de tél. : 04 123 "
-         "456adresse email : martin"},
+         dialogue::BLOC},
         {"champs vides", client("", "", "", "", 0, "", "", ANNIVERSAIRE),
          "Client : \n"
          "rue : numero : localité : code postal : 0numéro de tél. : adresse email : "},

@@ -3,9 +3,9 @@
 #include "entry/entry.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
-#include "support/console_test.hpp"
+#include "support/client_record.hpp"
 #include "support/dialogue.hpp"
-#include "support/records_test.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ namespace {
 
 const std::string &INVITE_DATE = dialogue::DATE;
 
-const std::string ADRESSE = "\nErreur lors de l'encodage de l'adresse";
-const std::string CONTACT = "\nErreur lors de l'encodage des coo de contact";
-const std::string NETTOYAGE = "Une erreur est arrivé lors du nettoygae \\0";
-const std::string DATE = "\nErreur lors de l'encodage de la date";
+const std::string &ADRESSE = dialogue::ECHEC_ADRESSE;
+const std::string &CONTACT = dialogue::ECHEC_CONTACT;
+const std::string &NETTOYAGE = dialogue::ECHEC_NETTOYAGE;
+const std::string &DATE = dialogue::ECHEC_DATE;
 
 std::string invites(int n) {
     std::string texte;
@@ -72,8 +72,7 @@ TEST_P(EchecClient, messageApresSesInvites) {
     EXPECT_OCTETS(invites(cas.invites) + cas.message, p.sortie);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, EchecClient, testing::ValuesIn(ECHECS),
-                         NOMMER_PAR_DESCRIPTION(Echec));
+INSTANCIER_TABLE(Entrees, EchecClient, ECHECS);
 
 struct Reussite {
     const char *nom;
@@ -134,7 +133,6 @@ TEST_P(ReussiteClient, champsCommeTapes) {
     EXPECT_EQ(a.anniversaire.annee, lu.anniversaire.annee);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, ReussiteClient, testing::ValuesIn(REUSSITES),
-                         NOMMER_PAR_DESCRIPTION(Reussite));
+INSTANCIER_TABLE(Entrees, ReussiteClient, REUSSITES);
 
 } // namespace

@@ -61,13 +61,13 @@ TEST(PassagesSimultanes, chacunSonFichierSansTrou) {
         ASSERT_EQ(fichiers.count(nom), 1u) << echapper(issue.sortie);
         revendiques.insert(nom);
         const std::string &contenu = fichiers[nom];
-        std::string document = issue.sortie.substr(issue.sortie.find("Ombrelune\n"));
+        std::string document = issue.sortie.substr(issue.sortie.find(dialogue::ENTETE));
         EXPECT_NE(
             contenu.find("|" + std::string(34 - designation(i).size(), ' ') + designation(i) + "|"),
             std::string::npos)
             << nom;
         EXPECT_OCTETS(enFichier(document), contenu) << nom;
-        EXPECT_TRUE(contenu.ends_with("Prix totale :12.100000")) << nom;
+        EXPECT_TRUE(contenu.ends_with(dialogue::TOTAL + "12.100000")) << nom;
     }
     EXPECT_EQ(attendus, revendiques); // no two runs claim one file
 }

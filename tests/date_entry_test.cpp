@@ -4,8 +4,8 @@
 #include "entry/entry.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
-#include "support/console_test.hpp"
 #include "support/dialogue.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 const std::string &INVITE = dialogue::DATE;
-const std::string ECHEC = "\nErreur lors de l'encodage de la date";
+const std::string &ECHEC = dialogue::ECHEC_DATE;
 
 std::string invites(int n) {
     std::string texte;
@@ -107,7 +107,6 @@ TEST_P(SaisieDate, invitesDateEtFin) {
     EXPECT_OCTETS(cas.reste, p.reste);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lignes, SaisieDate, testing::ValuesIn(SAISIES),
-                         NOMMER_PAR_DESCRIPTION(Saisie));
+INSTANCIER_TABLE(Lignes, SaisieDate, SAISIES);
 
 } // namespace

@@ -16,22 +16,6 @@
 
 namespace {
 
-FILE *flux(const std::string &octets) {
-    FILE *f = tmpfile();
-    fwrite(octets.data(), 1, octets.size(), f);
-    rewind(f);
-    return f;
-}
-
-std::string reste(FILE *f) {
-    std::string r;
-    for (int c; (c = getc(f)) != EOF;) {
-        r += static_cast<char>(c);
-    }
-    fclose(f);
-    return r;
-}
-
 template <typename T> struct Lecteur {
     const char *motif;
     Lecture (*scan)(FILE *, T *);
@@ -44,12 +28,12 @@ const Lecteur<float> REEL = {"%f", scanReel, reelHorsLimites};
 // The reader and scanf, each on its own copy of the input; a refused value
 // leaves the field as it was.
 template <typename T> void commeScanf(const std::string &entree, const Lecteur<T> &lecteur) {
-    FILE *attendu = flux(entree);
+    FILE *attendu = fluxDOctets(entree);
     T valeurScanf = -7;
     const int compteScanf = fscanf(attendu, lecteur.motif, &valeurScanf);
-    const std::string resteScanf = reste(attendu);
+    const std::string resteScanf = resteEtFermer(attendu);
     const std::string lus = entree.substr(0, entree.size() - resteScanf.size());
-    FILE *obtenu = flux(entree);
+    FILE *obtenu = fluxDOctets(entree);
     T valeur = -7;
     const Lecture lecture = lecteur.scan(obtenu, &valeur);
     if (compteScanf == 1 && lecteur.horsLimites(lus)) {
@@ -60,22 +44,13 @@ template <typename T> void commeScanf(const std::string &entree, const Lecteur<T
         EXPECT_EQ(std::bit_cast<uint32_t>(valeurScanf), std::bit_cast<uint32_t>(valeur))
             << std::hexfloat << valeurScanf << " / " << valeur;
     }
-    EXPECT_OCTETS(resteScanf, reste(obtenu));
+    EXPECT_OCTETS(resteScanf, resteEtFermer(obtenu));
 }
 
 struct Cas {
     const char *nom;
     std::string entree;
 };
-
-// A failing case is shown by its name, not by its bytes.
-template <typename T>
-requires requires(const T &cas) {
-    cas.nom;
-}
-void PrintTo(const T &cas, std::ostream *flux) {
-    *flux << cas.nom;
-}
 
 const std::string Z300(300, '0');
 const std::string Z600(600, '0');
@@ -122,8 +97,7 @@ TEST_P(EntierCommeScanf, memesOctetsMemeValeur) {
     commeScanf(GetParam().entree, ENTIER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, EntierCommeScanf, testing::ValuesIn(ENTIERS),
-                         NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Entrees, EntierCommeScanf, ENTIERS);
 
 // Exact decimal values: 1 + 2^-24, halfway between 1 and the next float;
 // 2^-150 and 3 * 2^-150, halfway between subnormals (105 significant
@@ -209,8 +183,7 @@ TEST_P(ReelCommeScanf, memesOctetsMemeValeur) {
     commeScanf(GetParam().entree, REEL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, ReelCommeScanf, testing::ValuesIn(REELS),
-                         NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Entrees, ReelCommeScanf, REELS);
 
 // Where scanf takes an infinity or a NaN, the readers see no number: the
 // sign is consumed, the letters stay.
@@ -229,11 +202,11 @@ TEST(NombreRefuse, infiniEtNanNeSontPasDesNombres) {
         {"infinit\n", "infinit\n"},
     };
     for (const Refus &cas : refus) {
-        FILE *f = flux(cas.entree);
+        FILE *f = fluxDOctets(cas.entree);
         float valeur = 42;
         EXPECT_EQ(scanReel(f, &valeur), Lecture::aucune) << cas.entree;
         EXPECT_EQ(valeur, 42) << cas.entree;
-        EXPECT_OCTETS(cas.reste, reste(f));
+        EXPECT_OCTETS(cas.reste, resteEtFermer(f));
     }
 }
 
@@ -290,7 +263,7 @@ template <typename T, Lecture (*scan)(FILE *, T *)> void lireGeante(const Geante
     EXPECT_EQ(scan(f, &valeur), cas.lecture);
     EXPECT_LT(picMemoireKo() - avant, MARGE_KO);
     EXPECT_EQ(valeur, static_cast<T>(cas.valeur));
-    EXPECT_OCTETS("\n", reste(f));
+    EXPECT_OCTETS("\n", resteEtFermer(f));
 }
 
 constexpr auto ENTIER_GEANT = lireGeante<int32_t, scanEntier>;
@@ -330,7 +303,6 @@ TEST_P(LigneGeante, memoireConstanteEtVerdictJuste) {
     GetParam().lire(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entrees, LigneGeante, testing::ValuesIn(GEANTES),
-                         NOMMER_PAR_DESCRIPTION(Geante));
+INSTANCIER_TABLE(Entrees, LigneGeante, GEANTES);
 
 } // namespace

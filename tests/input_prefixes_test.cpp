@@ -10,6 +10,7 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
+#include "support/dialogue.hpp"
 #include "support/isolated_run.hpp"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,6 @@ struct Dialogue {
     const char *nom;
     std::string entree;
 };
-
-void PrintTo(const Dialogue &dialogue, std::ostream *flux) {
-    *flux << dialogue.nom;
-}
 
 // Dialogues of the corpus.
 const Dialogue DIALOGUES[] = {
@@ -90,23 +87,22 @@ TEST_P(PrefixesDeLEntree, EveryPrefixEndsAsDefinedAfterTheSameDialogue) {
             << "input " << echapper(prefixe) << "\noutput " << echapper(issue.sortie);
         const std::string avant =
             issue.sortie.substr(0, issue.sortie.size() - jugement.derniersMots);
-        ASSERT_EQ(echapper(avant), echapper(complete.sortie.substr(0, avant.size())))
+        ASSERT_OCTETS(avant, complete.sortie.substr(0, avant.size()))
             << "input " << echapper(prefixe);
         fins.insert(finDe(issue, jugement));
     }
     // Cutting anywhere reaches every end that input can meet.
     const std::set<std::string> attendues = {
         "invoice",
-        "Une erreur est arrivé lors du nettoygae \\0",
-        "\nErreur lors de l'encodage de l'adresse",
-        "\nErreur lors de l'encodage des coo de contact",
-        "\nErreur lors de l'encodage de la date",
-        "\nErreur lors de l'encodage de l'article",
+        dialogue::ECHEC_NETTOYAGE,
+        dialogue::ECHEC_ADRESSE,
+        dialogue::ECHEC_CONTACT,
+        dialogue::ECHEC_DATE,
+        dialogue::ECHEC_ARTICLE,
     };
     EXPECT_EQ(attendues, fins);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogues, PrefixesDeLEntree, testing::ValuesIn(DIALOGUES),
-                         NOMMER_PAR_DESCRIPTION(Dialogue));
+INSTANCIER_TABLE(Dialogues, PrefixesDeLEntree, DIALOGUES);
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "render/render.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_test.hpp"
+#include "support/client_record.hpp"
 #include "support/dialogue.hpp"
-#include "support/records_test.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ using dialogue::BLANCS_FICHIER;
 const Client MARTIN =
     client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", {14, 7, 1980});
 
-// A bar, 93 hyphens, a bar.
-const std::string REGLE = "|" + std::string(93, '-') + "|";
+using dialogue::REGLE;
+using dialogue::TOTAL;
 
 Article article(const char *nom, float prix, int32_t quantite) {
     Article a = {};
@@ -37,12 +37,8 @@ Article article(const char *nom, float prix, int32_t quantite) {
 // The document down to the table head, for client Martin, with `blancs`
 // blanks after the first two table lines.
 std::string tete(const std::string &date, int blancs) {
-    return "Ombrelune\n"
-           "Chemin des Saules 9, 6990 Brumeval\n"
-           "\n"
-           "Facture a payer\n"
-           "Date de facturation :" +
-           date + "\n Info client :" + dialogue::BLOC + dialogue::teteTableau(blancs);
+    return dialogue::ENTETE + "\nFacture a payer\nDate de facturation :" + date +
+           "\n Info client :" + dialogue::BLOC + dialogue::teteTableau(blancs);
 }
 
 // The document as written to the invoice file.
@@ -60,7 +56,7 @@ TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {
         "\n|                            Souris|       10.00 Eur |            20|    x    |    "
         "  217.80   |"
         "\n" +
-        REGLE + "\nPrix totale :279.510010";
+        REGLE + TOTAL + "279.510010";
 
     EXPECT_OCTETS(tete("05/03/2015", BLANCS_FICHIER) + corps, ecritEnFichier(&date, &facture));
     EXPECT_OCTETS(tete("05/03/2015", BLANCS_CONSOLE) + corps,
@@ -71,7 +67,7 @@ struct CasPrix {
     const char *titre;
     std::vector<Article> articles;
     std::string lignes; // the rows, each with its leading newline
-    const char *total;  // the last line
+    const char *total;  // the total as the last line writes it
 };
 
 TEST(DocumentFacture, PrixDesLignesEtTotal) {
@@ -81,34 +77,34 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
          {article("Gomme", 1.00f, 19)},
          "\n|                             Gomme|        1.00 Eur |            19|         |       "
          "22.99   |",
-         "Prix totale :22.990000"},
+         "22.990000"},
         {"20 unites reduites",
          {article("Gomme", 1.00f, 20)},
          "\n|                             Gomme|        1.00 Eur |            20|    x    |       "
          "21.78   |",
-         "Prix totale :21.780001"},
+         "21.780001"},
         {"0.50 : ligne 0.60, total 0.605",
          {article("Trombone", 0.50f, 1)},
          "\n|                          Trombone|        0.50 Eur |             1|         |       "
          " 0.60   |",
-         "Prix totale :0.605000"},
+         "0.605000"},
         {"12.50 : 15.125 arrondi au pair",
          {article("Agrafeuse", 12.50f, 1)},
          "\n|                         Agrafeuse|       12.50 Eur |             1|         |       "
          "15.12   |",
-         "Prix totale :15.125000"},
+         "15.125000"},
         {"10.00 une unite",
          {article("Cahier", 10.00f, 1)},
          "\n|                            Cahier|       10.00 Eur |             1|         |       "
          "12.10   |",
-         "Prix totale :12.100000"},
+         "12.100000"},
         {"quantite negative jamais reduite, baisse le total",
          {article("Cahier", 10.00f, 1), article("Retour", 2.00f, -30)},
          "\n|                            Cahier|       10.00 Eur |             1|         |       "
          "12.10   |"
          "\n|                            Retour|        2.00 Eur |           -30|         |      "
          "-72.60   |",
-         "Prix totale :-60.500000"},
+         "-60.500000"},
         // Amounts that lie at a rounding tie: another order of the products
         // would show another cent.
         {"ordre des produits sous 20 unites",
@@ -117,7 +113,7 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
          "12.71   |"
          "\n|                             Gomme|        1.75 Eur |             6|         |       "
          "12.70   |",
-         "Prix totale :25.410000"},
+         "25.410000"},
         {"ordre des produits des 20 unites",
          {article("Crayon", 1.25f, 20), article("Gomme", 4.75f, 20),
           article("Trombone", 0.50f, 50)},
@@ -127,12 +123,12 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
          "103.45   |"
          "\n|                          Trombone|        0.50 Eur |            50|    x    |       "
          "27.22   |",
-         "Prix totale :157.905014"},
+         "157.905014"},
         {"ordre des produits, facteurs groupes",
          {article("Crayon", 4.25f, 20)},
          "\n|                            Crayon|        4.25 Eur |            20|    x    |       "
          "92.57   |",
-         "Prix totale :92.565002"},
+         "92.565002"},
         // Each amount enters the total unrounded: a total of amounts first
         // rounded to single precision would end in 4.440701.
         {"le total ajoute les montants en double",
@@ -141,21 +137,21 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
          " 0.01   |"
          "\n|                            Crayon|        1.22 Eur |             3|         |       "
          " 4.43   |",
-         "Prix totale :4.440700"},
+         "4.440700"},
         {"montant d'un milliard elargit sa ligne",
          {article("Immeuble", 500000000.00f, 2)},
          "\n|                          Immeuble|500000000.00 Eur |             2|         "
          "|1210000000.00   |",
-         "Prix totale :1210000000.000000"},
+         "1210000000.000000"},
         {"designation de 34 octets remplit sa colonne",
          {article(d34.c_str(), 1.00f, 1)},
          "\n|" + d34 + "|        1.00 Eur |             1|         |        1.21   |",
-         "Prix totale :1.210000"},
+         "1.210000"},
         {"designation accentuee comptee en octets",
          {article("Café", 1.00f, 1)},
          "\n|                             Café|        1.00 Eur |             1|         |       "
          " 1.21   |",
-         "Prix totale :1.210000"},
+         "1.210000"},
     };
     const Date date = {5, 3, 2015};
     for (const CasPrix &c : cas) {
@@ -163,7 +159,7 @@ TEST(DocumentFacture, PrixDesLignesEtTotal) {
         std::vector<Article> articles = c.articles;
         const Facture facture = {MARTIN, {articles.data(), static_cast<uint32_t>(articles.size())}};
         const std::string attendu =
-            tete("05/03/2015", BLANCS_FICHIER) + c.lignes + "\n" + REGLE + "\n" + c.total;
+            tete("05/03/2015", BLANCS_FICHIER) + c.lignes + "\n" + REGLE + TOTAL + c.total;
         EXPECT_OCTETS(attendu, ecritEnFichier(&date, &facture));
     }
 }
@@ -181,7 +177,7 @@ TEST(DocumentFacture, DateSurDeuxChiffresAuMoins) {
             tete(c.texte, BLANCS_FICHIER) +
             "\n|                            Cahier|       10.00 Eur |             1|         |    "
             "   12.10   |\n" +
-            REGLE + "\nPrix totale :12.100000";
+            REGLE + TOTAL + "12.100000";
         EXPECT_OCTETS(attendu, ecritEnFichier(&c.date, &facture));
     }
 }

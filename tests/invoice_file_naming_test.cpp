@@ -2,11 +2,13 @@
 // name, the digits of the date, and the checked closing. Every test that
 // touches files runs in a fresh temporary directory of its own.
 #include "invoicefile/invoicefile.hpp"
+#include "invoicefile/naming.hpp"
 
 #include "support/bytes.hpp"
-#include "support/console_test.hpp"
+#include "support/dialogue.hpp"
 #include "support/directory.hpp"
-#include "support/system_test.hpp"
+#include "support/in_process.hpp"
+#include "support/seam.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +141,7 @@ TEST(FichierFacture, CreationImpossibleMontreLeNomEssaye) {
     EXPECT_TRUE(passage.termine);
     EXPECT_EQ(-1, passage.statut);
     EXPECT_EQ(nullptr, flux);
-    EXPECT_OCTETS("Martin20150305_1\nErreur lors de l'ouverture du fichier", passage.sortie);
+    EXPECT_OCTETS("Martin20150305_1\n" + dialogue::ECHEC_OUVERTURE, passage.sortie);
 }
 
 TEST(FichierFacture, ChiffresDeLaDate) {
@@ -180,7 +182,7 @@ FILE *versDevFull(bool sansTampon) {
 }
 
 TEST(FichierFacture, FermetureVerifiee) {
-    const std::string perdue = "\nErreur lors de l'écriture du fichier";
+    const std::string &perdue = dialogue::ECHEC_ECRITURE;
     const struct {
         const char *titre;
         Preparation preparer;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -64,6 +66,29 @@ const Cas CAS[] = {
      .sortie = console("two_articles"),
      .statut = 0,
      .apres = {fichier(NOM, FACTURE)}},
+    {.nom = "un article",
+     .entree = dialogueDuCorpus("one_article"),
+     .sortie = console("one_article"),
+     .statut = 0,
+     .apres = {fichier(NOM, attenduDuCorpus("one_article.fichier"))}},
+    // The benchmark's dialogue: its floor writes these very texts.
+    {.nom = "trois articles puis non",
+     .entree = dialogueDuCorpus("three_articles_then_no"),
+     .sortie = console("three_articles_then_no"),
+     .statut = 0,
+     .apres = {fichier(NOM, attenduDuCorpus("three_articles_then_no.fichier"))}},
+    {.nom = "trois articles parmi des lignes vides",
+     .entree = dialogueDuCorpus("maximum_with_blank_lines"),
+     .sortie = console("maximum_with_blank_lines"),
+     .statut = 0,
+     .apres = {fichier(NOM, attenduDuCorpus("maximum_with_blank_lines.fichier"))}},
+    // Rejected dates, a postal code followed by a word, a designation too
+    // long, a price with a comma and a decimal quantity: each rest dropped.
+    {.nom = "dates refusees et restes de lignes",
+     .entree = dialogueDuCorpus("rejected_dates_and_rests"),
+     .sortie = console("rejected_dates_and_rests"),
+     .statut = 0,
+     .apres = {fichier("Martin20150512_1", attenduDuCorpus("rejected_dates_and_rests.fichier"))}},
     {.nom = "date refusee puis acceptee",
      .entree = dialogueDuCorpus("date_rejected_then_accepted"),
      .sortie = console("date_rejected_then_accepted"),
@@ -395,9 +420,9 @@ const Cas HOSTILES[] = {
      .dossierANobody = true},
 };
 
-class Passage : public testing::TestWithParam<Cas> {};
+class BoutEnBout : public testing::TestWithParam<Cas> {};
 
-TEST_P(Passage, consoleStatutEtFichiers) {
+TEST_P(BoutEnBout, consoleStatutEtFichiers) {
     const Cas &cas = GetParam();
     if (cas.nobody && geteuid() != 0) {
         GTEST_SKIP() << "only root can start a run as nobody (CI runs the tests as root)";
@@ -425,8 +450,19 @@ TEST_P(Passage, consoleStatutEtFichiers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Passage, testing::ValuesIn(CAS), NOMMER_PAR_DESCRIPTION(Cas));
-INSTANTIATE_TEST_SUITE_P(Hostiles, Passage, testing::ValuesIn(HOSTILES),
-                         NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Runs, BoutEnBout, CAS);
+
+// Each dialogue of the corpus is the input of a run above, which gives its
+// expected console.
+TEST(Corpus, ChaqueDialogueEstJugeSurSesTextes) {
+    for (const std::string &nom : dialoguesDuCorpus()) {
+        const std::string entree = dialogueDuCorpus(nom);
+        const std::string sortie = console(nom);
+        EXPECT_TRUE(std::any_of(std::begin(CAS), std::end(CAS), [&](const Cas &cas) {
+            return cas.entree == entree && cas.sortie == sortie;
+        })) << nom;
+    }
+}
+INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
 
 } // namespace

@@ -5,7 +5,8 @@
 #include "entry/entry.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
-#include "support/console_test.hpp"
+#include "support/dialogue.hpp"
+#include "support/in_process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST_P(Discipline, laLigneSuivanteArriveASaLecture) {
     EXPECT_OCTETS(cas.suivante, suivante);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lectures, Discipline, testing::ValuesIn(CAS), NOMMER_PAR_DESCRIPTION(Cas));
+INSTANCIER_TABLE(Lectures, Discipline, CAS);
 
 // A line cut by the end of input is still a line; one cut by a read error
 // (a failing disk, a terminal gone) is no line at all.
@@ -180,7 +181,7 @@ TEST(CleanFgets, sansFinDeLigneLeProgrammeSArrete) {
     Passage p = passer("", [&](Console *c) { cleanFgets(c, texte); });
     EXPECT_TRUE(p.termine);
     EXPECT_EQ(p.statut, -1);
-    EXPECT_OCTETS("Une erreur est arrivé lors du nettoygae \\0", p.sortie);
+    EXPECT_OCTETS(dialogue::ECHEC_NETTOYAGE, p.sortie);
 }
 
 // A NUL byte inside a line does not hide that its newline was taken.

@@ -88,7 +88,7 @@ TEST_F(Memcheck, croissanceImpossibleSansBlocPerdu) {
         Execution execution = sousMemcheck(c.entree, "definite,indirect,possible", FACTURE_ESSAI,
                                            {{"FACTURE_ESSAI_ECHEC_ALLOCATION", c.allocation}});
         EXPECT_EQ(execution.statut, 255) << resume(execution);
-        EXPECT_TRUE(execution.sortie.ends_with("ERREUR ALLOCATION !"))
+        EXPECT_TRUE(execution.sortie.ends_with(dialogue::ECHEC_CROISSANCE))
             << echapper(execution.sortie);
         EXPECT_OCTETS("", execution.erreurs);
     }

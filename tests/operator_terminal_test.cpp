@@ -26,12 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace etapes;
 
-const std::string EFFACEMENT = "\033[H\033[2J\033[3J";
 const std::string FIN_DE_SAISIE = "\x04";
-
-Lancement programme() {
-    return Lancement{.argv = {programmeLivre()}, .delai = 5s};
-}
 
 TEST(TerminalOperateur, TroisArticlesPuisOuiEffaceLEcranEtFacture) {
     const std::string facture = attenduDuCorpus("three_articles_then_yes.fichier");
@@ -40,9 +35,10 @@ TEST(TerminalOperateur, TroisArticlesPuisOuiEffaceLEcranEtFacture) {
     ASSERT_NO_FATAL_FAILURE(dialoguer(session, plus(JUSQUAUX_ARTICLES, TROIS_ARTICLES), vu));
     const std::string document = aLEcran(session, dialogue::enConsole(facture));
     ASSERT_TRUE(attendreFin(session, document, 3s));
-    const Issue issue = terminer(session, 3s);
+    const Issue issue = conclure(session, 3s);
 
-    EXPECT_OCTETS(vu + EFFACEMENT + aLEcran(session, dialogue::MAXIMUM) + document, issue.sortie);
+    EXPECT_OCTETS(vu + dialogue::EFFACEMENT + aLEcran(session, dialogue::MAXIMUM) + document,
+                  issue.sortie);
     EXPECT_EQ(0, issue.statut) << resume(issue);
     EXPECT_OCTETS("", issue.erreurs);
     EXPECT_EQ(decrire({fichier(NOM_FICHIER, facture)}),
@@ -63,12 +59,12 @@ const std::string UN_ARTICLE = attenduDuCorpus("eof_at_question.fichier");
 const Fin FINS[] = {
     {.nom = "date refusee puis fin",
      .pas = {{dialogue::DATE, "40/05/2015\n"}, {dialogue::DATE, FIN_DE_SAISIE}},
-     .ensuite = "\nErreur lors de l'encodage de la date",
+     .ensuite = dialogue::ECHEC_DATE,
      .statut = 255,
      .fichiers = {}},
     {.nom = "fin au nom d'article",
      .pas = plus(JUSQUAUX_ARTICLES, {{PREMIER_NOM, FIN_DE_SAISIE}}),
-     .ensuite = "\nErreur lors de l'encodage de l'article",
+     .ensuite = dialogue::ECHEC_ARTICLE,
      .statut = 255,
      .fichiers = {fichier(NOM_FICHIER, "")}},
     {.nom = "fin a la question vaut non",
@@ -81,10 +77,6 @@ const Fin FINS[] = {
      .fichiers = {fichier(NOM_FICHIER, UN_ARTICLE)}},
 };
 
-void PrintTo(const Fin &fin, std::ostream *flux) {
-    *flux << fin.nom;
-}
-
 class FinDeSaisie : public testing::TestWithParam<Fin> {};
 
 TEST_P(FinDeSaisie, MessageStatutEtFichier) {
@@ -92,7 +84,7 @@ TEST_P(FinDeSaisie, MessageStatutEtFichier) {
     Session session(programme());
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(dialoguer(session, fin.pas, vu));
-    const Issue issue = terminer(session, 3s);
+    const Issue issue = conclure(session, 3s);
 
     EXPECT_OCTETS(vu + aLEcran(session, fin.ensuite), issue.sortie);
     EXPECT_EQ(fin.statut, issue.statut) << resume(issue);
@@ -100,7 +92,6 @@ TEST_P(FinDeSaisie, MessageStatutEtFichier) {
     EXPECT_EQ(decrire(fin.fichiers), decrire(inventorier(session.dossier.chemin())));
 }
 
-INSTANTIATE_TEST_SUITE_P(TerminalOperateur, FinDeSaisie, testing::ValuesIn(FINS),
-                         NOMMER_PAR_DESCRIPTION(Fin));
+INSTANCIER_TABLE(TerminalOperateur, FinDeSaisie, FINS);
 
 } // namespace

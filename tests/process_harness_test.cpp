@@ -139,10 +139,6 @@ struct CasCapture {
     int statut;
 };
 
-void PrintTo(const CasCapture &cas, std::ostream *flux) {
-    *flux << cas.nom;
-}
-
 class Capture : public Harnais, public testing::WithParamInterface<CasCapture> {};
 
 TEST_P(Capture, RendLesOctetsExactsEtLeStatut) {
@@ -161,39 +157,39 @@ TEST_P(Capture, RendLesOctetsExactsEtLeStatut) {
 const std::string unMegaOctet(1000000, 'x');
 const std::string troisCentsKo(300000, 'e');
 
-INSTANTIATE_TEST_SUITE_P(
-    Harnais, Capture,
-    testing::Values(CasCapture{.nom = "NulEtSansFinDeLigne",
-                               .script = "printf 'a\\000b'; printf 'err\\n\\000' >&2; exit 3",
-                               .sortie = std::string("a\0b", 3),
-                               .erreurs = std::string("err\n\0", 5),
-                               .statut = 3},
-                    CasCapture{.nom = "EntreeRenduetelle",
-                               .script = "cat; exit 255",
-                               .entree = std::string("l1\r\n\0l2", 7),
-                               .sortie = std::string("l1\r\n\0l2", 7),
-                               .statut = 255},
-                    CasCapture{.nom = "FinDEntreeImmediate",
-                               .script = "if read x; then echo lu; else echo fin; fi",
-                               .sortie = "fin\n",
-                               .statut = 0},
-                    CasCapture{.nom = "EntreeFichierOrdinaire",
-                               .script = "[ -f /dev/stdin ] && [ ! -t 1 ] && echo ok",
-                               .entree = "z",
-                               .sortie = "ok\n",
-                               .statut = 0},
-                    CasCapture{
-                        .nom = "GrosFluxSimultanesSansBlocage",
-                        .script = "head -c 300000 /dev/zero | tr '\\000' e >&2; head -c 1000000 "
-                                  "/dev/zero | tr '\\000' x",
-                        .sortie = unMegaOctet,
-                        .erreurs = troisCentsKo,
-                        .statut = 0},
-                    CasCapture{.nom = "SeulsLesTroisFluxSontOuverts",
-                               .script = "ls /proc/$$/fd",
-                               .sortie = "0\n1\n2\n",
-                               .statut = 0}),
-    NOMMER_PAR_DESCRIPTION(CasCapture));
+const CasCapture CAPTURES[] = {
+    {.nom = "NulEtSansFinDeLigne",
+     .script = "printf 'a\\000b'; printf 'err\\n\\000' >&2; exit 3",
+     .sortie = std::string("a\0b", 3),
+     .erreurs = std::string("err\n\0", 5),
+     .statut = 3},
+    {.nom = "EntreeRenduetelle",
+     .script = "cat; exit 255",
+     .entree = std::string("l1\r\n\0l2", 7),
+     .sortie = std::string("l1\r\n\0l2", 7),
+     .statut = 255},
+    {.nom = "FinDEntreeImmediate",
+     .script = "if read x; then echo lu; else echo fin; fi",
+     .sortie = "fin\n",
+     .statut = 0},
+    {.nom = "EntreeFichierOrdinaire",
+     .script = "[ -f /dev/stdin ] && [ ! -t 1 ] && echo ok",
+     .entree = "z",
+     .sortie = "ok\n",
+     .statut = 0},
+    {.nom = "GrosFluxSimultanesSansBlocage",
+     .script = "head -c 300000 /dev/zero | tr '\\000' e >&2; head -c 1000000 "
+               "/dev/zero | tr '\\000' x",
+     .sortie = unMegaOctet,
+     .erreurs = troisCentsKo,
+     .statut = 0},
+    {.nom = "SeulsLesTroisFluxSontOuverts",
+     .script = "ls /proc/$$/fd",
+     .sortie = "0\n1\n2\n",
+     .statut = 0},
+};
+
+INSTANCIER_TABLE(Harnais, Capture, CAPTURES);
 
 TEST_F(Harnais, SignalEstRapporte) {
     Execution r =
@@ -453,10 +449,6 @@ struct CasSession {
     std::string erreurs;
 };
 
-void PrintTo(const CasSession &cas, std::ostream *flux) {
-    *flux << cas.nom;
-}
-
 class Dialogue : public Harnais, public testing::WithParamInterface<CasSession> {};
 
 TEST_P(Dialogue, RepondALInviteEtRendLEcran) {
@@ -466,33 +458,35 @@ TEST_P(Dialogue, RepondALInviteEtRendLEcran) {
     EXPECT_OCTETS(cas.ecran, aLEcran(session, "Nom: ") + echo(session, "Ada\n") +
                                  aLEcran(session, "Bonjour Ada\n"));
     ASSERT_TRUE(taper(session, "Ada\n"));
-    Issue issue = terminer(session);
+    Issue issue = conclure(session);
     EXPECT_OCTETS(cas.ecran, issue.sortie);
     EXPECT_OCTETS(cas.erreurs, issue.erreurs);
     EXPECT_EQ(7, issue.statut) << resume(issue);
     EXPECT_FALSE(issue.delaiDepasse);
 }
 
-INSTANTIATE_TEST_SUITE_P(Harnais, Dialogue,
-                         testing::Values(CasSession{.nom = "EchoEtOnlcr",
-                                                    .transport = Transport::Terminal,
-                                                    .ecran = "Nom: Ada\r\nBonjour Ada\r\n",
-                                                    .erreurs = "terminal\n"},
-                                         CasSession{.nom = "SansEcho",
-                                                    .transport = Transport::Terminal,
-                                                    .reglages = {.echo = false},
-                                                    .ecran = "Nom: Bonjour Ada\r\n",
-                                                    .erreurs = "terminal\n"},
-                                         CasSession{.nom = "SansOnlcr",
-                                                    .transport = Transport::Terminal,
-                                                    .reglages = {.onlcr = false},
-                                                    .ecran = "Nom: Ada\nBonjour Ada\n",
-                                                    .erreurs = "terminal\n"},
-                                         CasSession{.nom = "Tuyaux",
-                                                    .transport = Transport::Tuyaux,
-                                                    .ecran = "Nom: Bonjour Ada\n",
-                                                    .erreurs = "tuyaux\n"}),
-                         NOMMER_PAR_DESCRIPTION(CasSession));
+const CasSession SESSIONS[] = {
+    {.nom = "EchoEtOnlcr",
+     .transport = Transport::Terminal,
+     .ecran = "Nom: Ada\r\nBonjour Ada\r\n",
+     .erreurs = "terminal\n"},
+    {.nom = "SansEcho",
+     .transport = Transport::Terminal,
+     .reglages = {.echo = false},
+     .ecran = "Nom: Bonjour Ada\r\n",
+     .erreurs = "terminal\n"},
+    {.nom = "SansOnlcr",
+     .transport = Transport::Terminal,
+     .reglages = {.onlcr = false},
+     .ecran = "Nom: Ada\nBonjour Ada\n",
+     .erreurs = "terminal\n"},
+    {.nom = "Tuyaux",
+     .transport = Transport::Tuyaux,
+     .ecran = "Nom: Bonjour Ada\n",
+     .erreurs = "tuyaux\n"},
+};
+
+INSTANCIER_TABLE(Harnais, Dialogue, SESSIONS);
 
 TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
     Session session(shell("echo un; echo deux; while read l; do echo \"<$l>\"; done; "
@@ -505,7 +499,7 @@ TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
     ASSERT_TRUE(attendreContenu(session, "<b>"));
     ASSERT_TRUE(taper(session, "\x04"));
     ASSERT_TRUE(attendreContenu(session, "fin"));
-    Issue issue = terminer(session);
+    Issue issue = conclure(session);
     EXPECT_OCTETS("un\r\ndeux\r\na\r\n<a>\r\nb\r\n<b>\r\nfin\r\n", issue.sortie);
     EXPECT_OCTETS("", issue.erreurs);
     EXPECT_EQ(0, issue.statut) << resume(issue);
@@ -516,7 +510,7 @@ TEST_F(Harnais, TuyauxFinDeSaisieParTerminer) {
     Session session(shell("while read l; do echo \"<$l>\"; done; echo fin"), Transport::Tuyaux);
     ASSERT_TRUE(taper(session, "a\n"));
     ASSERT_TRUE(attendreFin(session, "<a>\n"));
-    Issue issue = terminer(session);
+    Issue issue = conclure(session);
     EXPECT_OCTETS("<a>\nfin\n", issue.sortie);
     EXPECT_OCTETS("", issue.erreurs);
     EXPECT_EQ(0, issue.statut) << resume(issue);
@@ -528,7 +522,7 @@ TEST_F(Harnais, TuyauxGrosseSaisieSansBlocage) {
     Session session(shell("cat"), Transport::Tuyaux);
     const std::string octets(1000000, 't');
     ASSERT_TRUE(taper(session, octets));
-    Issue issue = terminer(session);
+    Issue issue = conclure(session);
     EXPECT_EQ(octets.size(), issue.sortie.size());
     EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('t'));
     EXPECT_EQ(0, issue.statut) << resume(issue);
@@ -541,7 +535,7 @@ TEST_F(Harnais, TerminalAttenteBorneeEtProgrammeTue) {
     EXPECT_FALSE(attente);
     EXPECT_NE(std::string::npos, std::string(attente.message()).find("Date: "))
         << attente.message();
-    Issue issue = terminer(session, 200ms);
+    Issue issue = conclure(session, 200ms);
     EXPECT_TRUE(issue.delaiDepasse) << resume(issue);
     EXPECT_EQ(SIGKILL, issue.signal);
     EXPECT_OCTETS("Date: ", issue.sortie);
@@ -555,14 +549,14 @@ TEST_F(Harnais, TerminalFermeAvantLAttenduEchoueSansAttendre) {
     EXPECT_FALSE(attente);
     EXPECT_NE(std::string::npos, std::string(attente.message()).find("closed"))
         << attente.message();
-    EXPECT_EQ(0, terminer(session).statut);
+    EXPECT_EQ(0, conclure(session).statut);
 }
 
 TEST_F(Harnais, TerminalNePerdRienALaFermeture) {
     Lancement lancement = shell("head -c 100000 /dev/zero | tr '\\000' x");
     lancement.preparation = {fichier("a", "present")};
     Session session(lancement);
-    Issue issue = terminer(session);
+    Issue issue = conclure(session);
     EXPECT_EQ(100000u, issue.sortie.size());
     EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('x'));
     EXPECT_EQ(decrire({fichier("a", "present")}), decrire(inventorier(session.dossier.chemin())));

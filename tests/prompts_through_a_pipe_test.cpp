@@ -25,15 +25,11 @@ namespace {
 using namespace std::chrono_literals;
 using namespace etapes;
 
-Lancement programme() {
-    return Lancement{.argv = {programmeLivre()}, .delai = 5s};
-}
-
 TEST(InvitesSurTuyau, ChaqueInviteArriveAvantSaReponse) {
     Session session(programme(), Transport::Tuyaux);
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(dialoguer(session, plus(JUSQUAUX_ARTICLES, TROIS_ARTICLES), vu));
-    const Issue issue = terminer(session);
+    const Issue issue = conclure(session);
 
     ASSERT_TRUE(issue.termine) << resume(issue);
     EXPECT_EQ(0, issue.statut);
@@ -48,13 +44,12 @@ TEST(InvitesSurTuyau, EntreeFermeeAuCodePostal) {
     std::string vu;
     ASSERT_NO_FATAL_FAILURE(
         dialoguer(session, plus(JUSQUAU_CODE_POSTAL, {{INVITES_CLIENT[3], ""}}), vu));
-    const Issue issue = terminer(session);
+    const Issue issue = conclure(session);
 
     ASSERT_TRUE(issue.termine) << resume(issue);
     EXPECT_EQ(255, issue.statut);
     EXPECT_OCTETS("", issue.erreurs);
-    EXPECT_OCTETS(vu + INVITES_CLIENT[4] + "\nErreur lors de l'encodage de l'adresse",
-                  issue.sortie);
+    EXPECT_OCTETS(vu + INVITES_CLIENT[4] + dialogue::ECHEC_ADRESSE, issue.sortie);
     EXPECT_EQ(decrire({}), decrire(inventorier(session.dossier.chemin())));
 }
 
@@ -70,13 +65,12 @@ TEST(InvitesSurTuyau, DossierSupprimePendantLesArticles) {
     std::filesystem::remove_all(session.dossier.chemin());
     articles.front().attendu = "";
     ASSERT_NO_FATAL_FAILURE(dialoguer(session, articles, vu));
-    const Issue issue = terminer(session);
+    const Issue issue = conclure(session);
 
     ASSERT_TRUE(issue.termine) << resume(issue);
     EXPECT_EQ(255, issue.statut);
     EXPECT_OCTETS("", issue.erreurs);
-    EXPECT_OCTETS(attenduDuCorpus("three_articles_then_yes.console") +
-                      "\nErreur lors de l'écriture du fichier",
+    EXPECT_OCTETS(attenduDuCorpus("three_articles_then_yes.console") + dialogue::ECHEC_ECRITURE,
                   issue.sortie);
 }
 

@@ -1,4 +1,6 @@
-// The invoice flow: one run, from the first prompt to the saved file.
+// The invoice flow: one run, from the first prompt to the saved file. The
+// core holds it and the records; it calls the three subsystems above it:
+// entry, render and invoicefile.
 #pragma once
 
 #include "core/records.hpp"

@@ -1,7 +1,6 @@
 #include "entry/discipline.hpp"
 
 #include "core/failure.hpp"
-#include "entry/entry.hpp"
 
 #include <cstring>
 

@@ -39,3 +39,10 @@ bool lireDate(Console *console, Date *date);
 
 // True once the input can give nothing more.
 bool entreeTerminee(const Console *console);
+
+// Drops the input up to and including the next newline, or to its end.
+int clean_keyboard(Console *console);
+
+// Replaces the first newline of a text taken by a line read with the
+// terminator; a text without one ends the run with the trimming message.
+void cleanFgets(Console *console, char *texte);

@@ -1,16 +1,10 @@
 // Console entry: everything the operator types, read under one line
-// discipline (see discipline.hpp) and checked. Each operation writes its
+// discipline (see discipline.hpp, which also holds the dropping of a rest
+// and the trimming of a line) and checked. Each operation writes its
 // prompts to console->sortie and reads console->entree.
 #pragma once
 
 #include "core/records.hpp"
-
-// Drops the input up to and including the next newline, or to its end.
-int clean_keyboard(Console *console);
-
-// Replaces the first newline of a text taken by a line read with the
-// terminator; a text without one ends the run with the trimming message.
-void cleanFgets(Console *console, char *texte);
 
 // One date prompt and one "%d/%d/%d" read into the date. A line that holds
 // a number beyond the 32-bit range changes nothing and gives false.

@@ -2,7 +2,7 @@
 // month and the day on two. A value of 0 or less is written as zeros and a
 // value above the top (9999, 99) as the top, so the name always holds
 // exactly eight date digits whatever year was entered.
-#include "invoicefile/invoicefile.hpp"
+#include "invoicefile/naming.hpp"
 
 namespace {
 // Writes the value, held between 0 and the top, zero-padded on `chiffres`

@@ -12,9 +12,6 @@ FILE *creerFichier(const Console *console, const Date *dateFacture, const char *
 // 1 when a directory entry of that name exists, 0 otherwise.
 int fichierExistant(const char *nom);
 
-void itoaY(int32_t valeur, char texte[5]);
-void itoaDM(int32_t valeur, char texte[3]);
-
 // Flushes, checks, syncs and closes the invoice file, then syncs the
 // working directory as far as it can; a lost or unsynced write, or a file
 // no directory holds any more, ends the run with the writing message on

@@ -3,8 +3,6 @@
 // the working directory; blanks and every other byte are kept as typed.
 #include "invoicefile/naming.hpp"
 
-#include "invoicefile/invoicefile.hpp"
-
 #include <cstdio>
 
 namespace {

@@ -1,5 +1,5 @@
 // Inside the invoice file: the fixed part of its name, shared by the 99
-// candidates of one client and date.
+// candidates of one client and date, and the date's digits in it.
 #pragma once
 
 #include "core/records.hpp"
@@ -16,6 +16,10 @@ constexpr size_t PLACE_SUFFIXE = CHIFFRES_DATE + 1 + 1;
 constexpr size_t TAILLE_BASE = (CAPACITE_TEXTE - 1) + PLACE_SUFFIXE;
 // Room for a whole name: the fixed part and two digits of sequence number.
 constexpr size_t TAILLE_NOM_FICHIER = TAILLE_BASE + 2;
+
+// The year on four digits, the month or the day on two (digits.cpp).
+void itoaY(int32_t valeur, char texte[5]);
+void itoaDM(int32_t valeur, char texte[3]);
 
 // The client's name with every "/" written as "_", so that the file lands
 // in the working directory, then the date as eight digits, year first,

@@ -3,7 +3,7 @@
 // products are formed in double in this exact order, so that every amount,
 // and the single-precision total built from them, comes out the same on
 // every run.
-#include "render/render.hpp"
+#include "render/pricing.hpp"
 
 namespace {
 constexpr double FACTEUR_TVA = 1.21;

@@ -11,6 +11,3 @@ void sauvegarderClient(const Client *client, FILE *flux);
 
 void afficherFacture(const Console *console, const Date *dateFacture, const Facture *facture);
 void sauvergarderFacture(FILE *flux, const Date *dateFacture, const Facture *facture);
-
-// The amount of one invoice line, VAT included, reduced from 20 units.
-double montantLigne(const Article *article);

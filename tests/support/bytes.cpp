@@ -1,32 +1,75 @@
 #include "support/bytes.hpp"
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// The bytes shown on each side of the first difference.
+constexpr size_t CONTEXTE = 16;
+
+std::string echapperOctet(unsigned char c) {
+    switch (c) {
+    case '\n':
+        return "\\n";
+    case '\t':
+        return "\\t";
+    case '\\':
+        return "\\\\";
+    case '"':
+        return "\\\"";
+    default:
+        break;
+    }
+    if (c < 0x20 || c == 0x7f) {
+        char code[8];
+        snprintf(code, sizeof code, "\\x%02x", c);
+        return code;
+    }
+    return std::string(1, static_cast<char>(c));
+}
+
+// The bytes of one side around the offset.
+std::string autour(const std::string &octets, size_t decalage) {
+    const size_t debut = decalage > CONTEXTE ? decalage - CONTEXTE : 0;
+    return echapper(octets.substr(debut, decalage - debut + CONTEXTE));
+}
+
+} // namespace
+
+FILE *fluxDOctets(std::string_view octets) {
+    // Reading only: the buffer is never written.
+    return fmemopen(const_cast<char *>(octets.data()), octets.size(), "r");
+}
+
+std::string resteEtFermer(FILE *flux) {
+    clearerr(flux);
+    std::string reste;
+    for (int c; (c = getc(flux)) != EOF;) {
+        reste += static_cast<char>(c);
+    }
+    fclose(flux);
+    return reste;
+}
 
 std::string echapper(const std::string &octets) {
     std::string texte = "\"";
     for (unsigned char c : octets) {
-        switch (c) {
-        case '\n':
-            texte += "\\n";
-            break;
-        case '\t':
-            texte += "\\t";
-            break;
-        case '\\':
-            texte += "\\\\";
-            break;
-        case '"':
-            texte += "\\\"";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char code[8];
-                snprintf(code, sizeof code, "\\x%02x", c);
-                texte += code;
-            } else {
-                texte += static_cast<char>(c);
-            }
-        }
+        texte += echapperOctet(c);
     }
     return texte + "\"";
+}
+
+std::string ecartOctets(const std::string &attendu, const std::string &obtenu) {
+    if (attendu == obtenu) {
+        return "";
+    }
+    const size_t decalage = static_cast<size_t>(
+        std::mismatch(attendu.begin(), attendu.end(), obtenu.begin(), obtenu.end()).first -
+        attendu.begin());
+    return "bytes differ\n  expected (" + std::to_string(attendu.size()) +
+           " bytes): " + echapper(attendu) + "\n  actual (" + std::to_string(obtenu.size()) +
+           " bytes): " + echapper(obtenu) + "\n  first difference at byte " +
+           std::to_string(decalage) + ": expected " + autour(attendu, decalage) + ", actual " +
+           autour(obtenu, decalage);
 }

@@ -1,10 +1,36 @@
-// Byte-exact comparison for the tests: a mismatch shows both sides as
-// escaped bytes, so a missing blank or newline is visible. The macro needs
-// GoogleTest where it is used; the escaping alone serves the fuzz target.
+// Bytes in and out of streams, and their byte-exact comparison for the
+// tests: a mismatch shows each side once as escaped bytes, so a missing
+// blank or newline is visible, then where the two first differ. The macros
+// need GoogleTest where they are used; the rest serves the fuzz targets.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+
+// A stream that reads the bytes, which must outlive it; null with errno
+// when it cannot be opened.
+FILE *fluxDOctets(std::string_view octets);
+
+// What the stream still holds, read to its end, an end already met
+// notwithstanding; the stream is then closed.
+std::string resteEtFermer(FILE *flux);
 
 std::string echapper(const std::string &octets);
 
-#define EXPECT_OCTETS(attendu, obtenu) EXPECT_EQ(echapper(attendu), echapper(obtenu))
+// Empty when the two hold the same bytes; else both sides escaped, and the
+// offset of the first difference with a little of each side around it.
+std::string ecartOctets(const std::string &attendu, const std::string &obtenu);
+
+// Fails the test, as EXPECT_EQ does, when obtenu is not attendu byte for
+// byte; more can be streamed into its message.
+#define EXPECT_OCTETS(attendu, obtenu)                                                             \
+    if (const std::string ecart_ = ecartOctets((attendu), (obtenu)); ecart_.empty()) {             \
+    } else                                                                                         \
+        ADD_FAILURE() << ecart_
+
+// The same, ending the test there.
+#define ASSERT_OCTETS(attendu, obtenu)                                                             \
+    if (const std::string ecart_ = ecartOctets((attendu), (obtenu)); ecart_.empty()) {             \
+    } else                                                                                         \
+        FAIL() << ecart_

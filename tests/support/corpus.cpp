@@ -2,6 +2,20 @@
 
 #include "support/directory.hpp"
 
+#include <algorithm>
+#include <filesystem>
+
+std::vector<std::string> dialoguesDuCorpus() {
+    std::vector<std::string> noms;
+    for (const auto &entree : std::filesystem::directory_iterator(FACTURE_CORPUS)) {
+        if (entree.is_regular_file()) {
+            noms.push_back(entree.path().filename().string());
+        }
+    }
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
 std::string dialogueDuCorpus(const std::string &nom) {
     return lireFichier(std::string(FACTURE_CORPUS) + "/" + nom);
 }

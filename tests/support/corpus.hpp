@@ -1,12 +1,17 @@
 // The dialogues of tests/corpus and the texts expected of them, kept as
-// files side by side: NAME holds what is typed (the fuzz target's seeds are
-// these files), attendus/NAME.console what the console receives and
-// attendus/NAME.fichier what the invoice file holds; the console of a run
-// in other surroundings is attendus/NAME_SURROUNDINGS.console. Reading a
-// file that is not there throws std::runtime_error, naming it.
+// files side by side: NAME holds what is typed (these files also seed the
+// fuzz target, with fuzz/corpus_invoice), attendus/NAME.console what the
+// console receives and attendus/NAME.fichier what the invoice file holds;
+// the console of a run in other surroundings is
+// attendus/NAME_SURROUNDINGS.console. Reading a file that is not there
+// throws std::runtime_error, naming it.
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The names of the dialogues, in name order.
+std::vector<std::string> dialoguesDuCorpus();
 
 // The bytes of tests/corpus/<nom>.
 std::string dialogueDuCorpus(const std::string &nom);

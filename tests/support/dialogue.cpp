@@ -2,17 +2,9 @@
 
 namespace dialogue {
 
-namespace {
-// A literal, not a string made at start-up: the tables of cases of other
-// files may call these functions while they are made.
-constexpr char REGLE[] = "|-------------------------------------------------------------------"
-                         "--------------------------|";
-static_assert(sizeof REGLE - 1 == 95);
-} // namespace
-
 std::string teteTableau(int blancs) {
     const std::string fin(static_cast<size_t>(blancs), ' ');
-    return "\n" + (REGLE + fin) +
+    return "\n" + REGLE + fin +
            "\n|         Designation              |     prixHTVA    |   Quantite   |   10%   |   "
            "prixTVAC    |" +
            fin + "\n" + REGLE;

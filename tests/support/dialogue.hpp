@@ -1,5 +1,6 @@
-// The texts of a run, as the tests expect them: the prompts in their
-// order, the example client and its block, and the table head of the
+// The program's texts, as the tests expect them, each written here once:
+// the prompts in their order, the messages that end a run, the example
+// client and its block, the firm's header, and the table head of the
 // invoice document, whose blanks alone tell the console's text from the
 // file's. Whole expected texts are files of the corpus.
 #pragma once
@@ -30,6 +31,22 @@ inline const std::string QUANTITE = "\nVeuillez entrer la quantite desiree : ";
 inline const std::string ARTICLE = NOM_ARTICLE + PRIX + QUANTITE;
 inline const std::string QUESTION = "Y-a-t-il encore un article ?(Y|n)";
 inline const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum !\n\n";
+// Written to a terminal, and only there, right before the maximum message.
+inline const std::string EFFACEMENT = "\033[H\033[2J\033[3J";
+
+// The messages that end a run with status -1, each after the prompt of the
+// read that failed.
+inline const std::string ECHEC_DATE = "\nErreur lors de l'encodage de la date";
+inline const std::string ECHEC_ADRESSE = "\nErreur lors de l'encodage de l'adresse";
+inline const std::string ECHEC_CONTACT = "\nErreur lors de l'encodage des coo de contact";
+inline const std::string ECHEC_NETTOYAGE = "Une erreur est arrivé lors du nettoygae \\0";
+inline const std::string ECHEC_ARTICLE = "\nErreur lors de l'encodage de l'article";
+inline const std::string ECHEC_CROISSANCE = "ERREUR ALLOCATION !";
+inline const std::string ECHEC_PREMIER_ARTICLE = "ERREUR ALLOCATION ARTICLE!";
+inline const std::string ECHEC_OUVERTURE = "Erreur lors de l'ouverture du fichier";
+inline const std::string ECHEC_NOMS_PRIS =
+    "\nErreur : les 99 noms de fichier de cette facture sont déjà pris";
+inline const std::string ECHEC_ECRITURE = "\nErreur lors de l'écriture du fichier";
 
 // Typed answers: the invoice date, and the example client's, one for each
 // of the client's prompts.
@@ -57,6 +74,14 @@ inline const std::string BLOC =
 // in order: more than one when it lost a race for a name, the last being
 // its file's; none when it did not get that far.
 std::vector<std::string> nomsAnnonces(const std::string &sortie);
+
+// The firm's header, which opens every invoice document.
+inline const std::string ENTETE = "Ombrelune\nChemin des Saules 9, 6990 Brumeval\n";
+// The rule that opens, divides and closes the table: a bar, 93 hyphens, a
+// bar.
+inline const std::string REGLE = "|" + std::string(93, '-') + "|";
+// Before the total, which ends the document.
+inline const std::string TOTAL = "\nPrix totale :";
 
 // The blanks that end the first two table-head lines.
 inline constexpr int BLANCS_CONSOLE = 10;

@@ -1,12 +1,12 @@
 #include "support/isolated_run.hpp"
 
 #include "core/flow.hpp"
-#include "support/console_test.hpp"
+#include "support/bytes.hpp"
 #include "support/dialogue.hpp"
-#include "support/system_test.hpp"
+#include "support/in_process.hpp"
+#include "support/seam.hpp"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -25,23 +25,23 @@ enum class Laisse {
 };
 
 struct Message {
-    const char *texte;
+    const std::string &texte;
     Laisse laisse;
     bool parTerminer;
 };
 
 // The messages that end a run, with what each leaves behind. Only the
 // flow's own first allocation ends by returning.
-constexpr Message MESSAGES[] = {
-    {"Une erreur est arrivé lors du nettoygae \\0", Laisse::aucunFichier, true},
-    {"\nErreur lors de l'encodage de l'adresse", Laisse::aucunFichier, true},
-    {"\nErreur lors de l'encodage des coo de contact", Laisse::aucunFichier, true},
-    {"\nErreur lors de l'encodage de la date", Laisse::aucunFichier, true},
-    {"Erreur lors de l'ouverture du fichier", Laisse::aucunFichier, true},
-    {"\nErreur lors de l'encodage de l'article", Laisse::fichierVide, true},
-    {"ERREUR ALLOCATION !", Laisse::fichierVide, true},
-    {"ERREUR ALLOCATION ARTICLE!", Laisse::fichierVide, false},
-    {"\nErreur lors de l'écriture du fichier", Laisse::unFichier, true},
+const Message MESSAGES[] = {
+    {dialogue::ECHEC_NETTOYAGE, Laisse::aucunFichier, true},
+    {dialogue::ECHEC_ADRESSE, Laisse::aucunFichier, true},
+    {dialogue::ECHEC_CONTACT, Laisse::aucunFichier, true},
+    {dialogue::ECHEC_DATE, Laisse::aucunFichier, true},
+    {dialogue::ECHEC_OUVERTURE, Laisse::aucunFichier, true},
+    {dialogue::ECHEC_ARTICLE, Laisse::fichierVide, true},
+    {dialogue::ECHEC_CROISSANCE, Laisse::fichierVide, true},
+    {dialogue::ECHEC_PREMIER_ARTICLE, Laisse::fichierVide, false},
+    {dialogue::ECHEC_ECRITURE, Laisse::unFichier, true},
 };
 
 std::string verifierFichiers(const IssueFacturation &issue, Laisse laisse) {
@@ -72,9 +72,9 @@ Jugement jugerEchec(const IssueFacturation &issue) {
             continue;
         }
         if (message.parTerminer != issue.parTerminer) {
-            return {std::string("\"") + message.texte + "\" by the wrong way out", 0};
+            return {echapper(message.texte) + " by the wrong way out", 0};
         }
-        return {verifierFichiers(issue, message.laisse), strlen(message.texte)};
+        return {verifierFichiers(issue, message.laisse), message.texte.size()};
     }
     return {"status -1 without a message at the end of the output", 0};
 }
@@ -85,8 +85,8 @@ Jugement jugerFacture(const IssueFacturation &issue) {
         return {faute, 0};
     }
     const Entree &fichier = issue.laisses[0];
-    if (fichier.contenu.rfind("Ombrelune\nChemin des Saules 9, 6990 Brumeval\n", 0) != 0 ||
-        fichier.contenu.find("\nPrix totale :") == std::string::npos) {
+    if (!fichier.contenu.starts_with(dialogue::ENTETE) ||
+        fichier.contenu.find(dialogue::TOTAL) == std::string::npos) {
         return {"the file does not hold an invoice", 0};
     }
     if (fichier.contenu.find(dialogue::teteTableau(dialogue::BLANCS_FICHIER)) ==

@@ -73,19 +73,52 @@ TexteC environnementEnfant(const Lancement &lancement) {
     return env;
 }
 
+// The steps of a child's start that can fail, as its report names them.
+enum class Etape {
+    groupe,
+    terminal,
+    branchements,
+    dossier,
+    entree,
+    suppression,
+    limite,
+    utilisateur,
+    exec,
+    tuyau
+};
+
 struct RapportEchec {
-    int etape;
+    Etape etape;
     int erreur;
 };
 
-const char *const etapesEnfant[] = {"setsid/setpgid", "controlling terminal",
-                                    "dup2",           "start barrier",
-                                    "chdir",          "rmdir",
-                                    "setrlimit",      "execve",
-                                    "pipe",           "setgroups/setgid/setuid",
-                                    "standard input"};
+const char *nomEtape(Etape etape) {
+    switch (etape) {
+    case Etape::groupe:
+        return "setsid/setpgid";
+    case Etape::terminal:
+        return "controlling terminal";
+    case Etape::branchements:
+        return "dup2";
+    case Etape::dossier:
+        return "chdir";
+    case Etape::suppression:
+        return "rmdir";
+    case Etape::limite:
+        return "setrlimit";
+    case Etape::entree:
+        return "standard input";
+    case Etape::utilisateur:
+        return "setgroups/setgid/setuid";
+    case Etape::exec:
+        return "execve";
+    case Etape::tuyau:
+        break;
+    }
+    return "pipe";
+}
 
-[[noreturn]] void abandonnerEnfant(int echec, int etape) {
+[[noreturn]] void abandonnerEnfant(int echec, Etape etape) {
     RapportEchec rapport{etape, errno};
     (void)!write(echec, &rapport, sizeof rapport);
     _exit(127);
@@ -103,32 +136,32 @@ void attendreDepart(int depart) {
 void rattacher(const Branchements &b, int echec) {
     if (b.terminal >= 0) {
         if (setsid() < 0) {
-            abandonnerEnfant(echec, 0);
+            abandonnerEnfant(echec, Etape::groupe);
         }
         if (ioctl(b.terminal, TIOCSCTTY, 0) < 0) {
-            abandonnerEnfant(echec, 1);
+            abandonnerEnfant(echec, Etape::terminal);
         }
     } else if (setpgid(0, 0) < 0) {
-        abandonnerEnfant(echec, 0);
+        abandonnerEnfant(echec, Etape::groupe);
     }
     if (dup2(b.entree, 0) < 0 || dup2(b.sortie, 1) < 0 || dup2(b.erreurs, 2) < 0) {
-        abandonnerEnfant(echec, 2);
+        abandonnerEnfant(echec, Etape::branchements);
     }
 }
 
 void installerDansDossier(const Lancement &lancement, const char *dossier, int echec) {
     if (chdir(dossier) < 0) {
-        abandonnerEnfant(echec, 4);
+        abandonnerEnfant(echec, Etape::dossier);
     }
     if (!lancement.entreeDepuis.empty()) {
         const int entree = open(lancement.entreeDepuis.c_str(), O_RDONLY);
         if (entree < 0 || dup2(entree, 0) < 0) {
-            abandonnerEnfant(echec, 10);
+            abandonnerEnfant(echec, Etape::entree);
         }
         close(entree);
     }
     if (lancement.supprimerDossierAvantExec && rmdir(dossier) < 0) {
-        abandonnerEnfant(echec, 5);
+        abandonnerEnfant(echec, Etape::suppression);
     }
 }
 
@@ -139,7 +172,7 @@ void limiterTaille(const Lancement &lancement, int echec) {
     const rlimit limite{static_cast<rlim_t>(*lancement.limiteTailleFichier),
                         static_cast<rlim_t>(*lancement.limiteTailleFichier)};
     if (setrlimit(RLIMIT_FSIZE, &limite) < 0) {
-        abandonnerEnfant(echec, 6);
+        abandonnerEnfant(echec, Etape::limite);
     }
 }
 
@@ -160,7 +193,7 @@ Identite nobody() {
 void devenirNobody(const std::optional<Identite> &identite, int echec) {
     if (identite &&
         (setgroups(0, nullptr) < 0 || setgid(identite->gid) < 0 || setuid(identite->uid) < 0)) {
-        abandonnerEnfant(echec, 9);
+        abandonnerEnfant(echec, Etape::utilisateur);
     }
 }
 
@@ -169,7 +202,7 @@ void degraderStandards(const Lancement &lancement, int echec) {
     if (lancement.sortieSansLecteur) {
         int fds[2];
         if (pipe(fds) < 0 || dup2(fds[1], 1) < 0) {
-            abandonnerEnfant(echec, 8);
+            abandonnerEnfant(echec, Etape::tuyau);
         }
         close(fds[0]);
         close(fds[1]);
@@ -207,14 +240,10 @@ void remettreSignaux() {
     // Nothing of the harness but the three standard streams survives exec.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     execve(argv.pointeurs[0], argv.pointeurs.data(), env.pointeurs.data());
-    abandonnerEnfant(echec, 7);
+    abandonnerEnfant(echec, Etape::exec);
 }
 
 // ---- The parent's side -------------------------------------------------
-
-void mettreNonBloquant(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
 
 void decoderStatut(int statutAttente, Issue &issue) {
     issue.termine = WIFEXITED(statutAttente);
@@ -413,6 +442,10 @@ Descripteur &Descripteur::operator=(Descripteur &&autre) noexcept {
     return *this;
 }
 
+void mettreNonBloquant(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 void Descripteur::fermer() {
     if (fd_ >= 0) {
         close(fd_);
@@ -480,7 +513,7 @@ void confirmerDemarrage(Suivi &suivi, Descripteur &echec) {
     }
     recolter(suivi, true);
     errno = rapport.erreur;
-    echecSysteme(std::string("child could not start: ") + etapesEnfant[rapport.etape]);
+    echecSysteme(std::string("child could not start: ") + nomEtape(rapport.etape));
 }
 
 void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture) {

@@ -132,6 +132,9 @@ class Descripteur {
     int fd_ = -1;
 };
 
+// Reads and writes on fd no longer wait: they fail with EAGAIN instead.
+void mettreNonBloquant(int fd);
+
 // A pipe: the end kept by the harness (non-blocking) and the child's end.
 struct Tuyau {
     Descripteur harnais;

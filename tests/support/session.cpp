@@ -26,7 +26,7 @@ Descripteur ouvrirMaitre() {
     if (grantpt(maitre.fd()) != 0 || unlockpt(maitre.fd()) != 0) {
         echecSysteme("grantpt/unlockpt");
     }
-    fcntl(maitre.fd(), F_SETFL, fcntl(maitre.fd(), F_GETFL) | O_NONBLOCK);
+    mettreNonBloquant(maitre.fd());
     return maitre;
 }
 
@@ -222,7 +222,7 @@ testing::AssertionResult taper(Session &session, const std::string &octets,
     return testing::AssertionSuccess();
 }
 
-Issue terminer(Session &session, std::optional<std::chrono::milliseconds> delai) {
+Issue conclure(Session &session, std::optional<std::chrono::milliseconds> delai) {
     session.entree.fermer();
     suivreJusquaLaFin(std::span<Suivi>(&session.suivi, 1), Horloge::now() + limite(session, delai));
     return session.suivi.issue;
@@ -258,7 +258,7 @@ void dialoguer(Session &session, const std::vector<Pas> &pas, std::string &vu) {
     for (const Pas &p : pas) {
         vu += aLEcran(session, p.attendu);
         ASSERT_TRUE(attendreFin(session, vu)) << "before typing " << echapper(p.tape);
-        ASSERT_EQ(echapper(vu), echapper(ecran(session)));
+        ASSERT_OCTETS(vu, ecran(session));
         ASSERT_TRUE(taper(session, p.tape));
         vu += echo(session, p.tape);
     }

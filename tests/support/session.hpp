@@ -7,7 +7,7 @@
 // error is a separate pipe, so a test can check that nothing was written
 // there. Two transports:
 // - Tuyaux: standard input and standard output are pipes, as when another
-//   program drives this one; terminer() closes the input, the program then
+//   program drives this one; conclure() closes the input, the program then
 //   sees end of input;
 // - Terminal: a pseudo-terminal is the child's controlling terminal,
 //   standard input and standard output; the child leads its own session.
@@ -79,7 +79,7 @@ testing::AssertionResult taper(Session &session, const std::string &octets,
 
 // Ends the input on pipes, then waits for the program to end (killing it at
 // the limit, reported in delaiDepasse) and returns its issue.
-Issue terminer(Session &session, std::optional<std::chrono::milliseconds> delai = {});
+Issue conclure(Session &session, std::optional<std::chrono::milliseconds> delai = {});
 
 // What the screen shows of what the program writes: on a terminal with
 // ONLCR, "\n" as "\r\n"; on pipes, the bytes themselves.

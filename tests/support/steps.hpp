@@ -6,10 +6,17 @@
 #include "support/dialogue.hpp"
 #include "support/session.hpp"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace etapes {
+
+// The program that ships, for a session: every wait for a prompt is cut at
+// five seconds.
+inline Lancement programme() {
+    return Lancement{.argv = {programmeLivre()}, .delai = std::chrono::seconds(5)};
+}
 
 using dialogue::INVITES_CLIENT;
 using dialogue::NOM_ARTICLE;

@@ -1,20 +1,12 @@
-#include "support/console_test.hpp"
+#include "support/in_process.hpp"
 
-#include "support/system_test.hpp"
+#include "support/bytes.hpp"
+#include "support/seam.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-static std::string lireReste(FILE *flux) {
-    std::string reste;
-    int c;
-    while ((c = getc(flux)) != EOF) {
-        reste += static_cast<char>(c);
-    }
-    return reste;
-}
 
 namespace {
 // Input that gives its bytes, then fails every read.
@@ -40,10 +32,7 @@ FILE *ouvrirEntree(const std::string &octets, FinEntree fin, EntreeFaillible *fa
         *faillible = {octets, 0};
         return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
     }
-    FILE *in = tmpfile();
-    fwrite(octets.data(), 1, octets.size(), in);
-    rewind(in);
-    return in;
+    return fluxDOctets(octets);
 }
 } // namespace
 
@@ -66,9 +55,7 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
     fclose(out);
     passage.sortie.assign(tampon, taille);
     free(tampon);
-    clearerr(in);
-    passage.reste = lireReste(in);
-    fclose(in);
+    passage.reste = resteEtFermer(in);
     return passage;
 }
 

@@ -1,4 +1,4 @@
-#include "support/records_test.hpp"
+#include "support/client_record.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "support/system_test.hpp"
+#include "support/seam.hpp"
 
 #include "core/system.hpp"
 
