@@ -9,7 +9,7 @@
 # zones (and, as root, by two users), give the same bytes.
 #
 # usage: tools/check-package.sh [RELEASE_BUILD]   (default build/release)
-# A missing release build is configured with the release preset first. The
+# The release build is configured with the release preset first. The
 # package is made in RELEASE_BUILD/package.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +19,7 @@ cd "$top"
 require_packages "${FACTURE_PAQUETS_PAQUET[@]}"
 
 release=${1:-build/release}
-if [[ ! -f $release/CMakeCache.txt ]]; then
-    configure_preset release "$release" >/dev/null
-fi
+configure_preset release "$release" >/dev/null
 cmake --build "$release" --parallel >/dev/null
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
