@@ -139,10 +139,10 @@ lintian_clean() {
 check "lintian --pedantic -I: no tag" lintian_clean "$package"
 
 # The package built from a clone of this tree (its last commit and the
-# changes not yet committed), with the README's commands, at CLONE; the
-# build runs as USER, in the time zone ZONE. Both builds have the umask
-# 022: cpack gives the members of the package's ar archive the modes that
-# the umask gave the files it wrote.
+# changes to its files not yet committed), with the README's commands, at
+# CLONE; the build runs as USER, in the time zone ZONE. Both builds have
+# the umask 022: cpack gives the members of the package's ar archive the
+# modes that the umask gave the files it wrote.
 build_clone() { # clone user zone
     local clone=$1 user=$2 zone=$3
     git clone --quiet --no-hardlinks "$top" "$clone"
