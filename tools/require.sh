@@ -66,7 +66,7 @@ require_packages() { # package...
 
 # What building and starting the program needs.
 FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
-# What building and checking the Debian package needs besides.
+# What building and checking the Debian package needs.
 FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
