@@ -4,6 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 . "$top/tools/require.sh"
+. "$top/tools/configure.sh"
 require_build_tools
-(cd "$top" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
+(cd "$top" && configure_preset release >/dev/null && cmake --build --preset release >/dev/null)
 exec "$top/build/release/facture"

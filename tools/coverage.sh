@@ -9,10 +9,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . tools/require.sh
-require_packages cmake g++ libgtest-dev gcovr
+. tools/configure.sh
+require_packages cmake make g++ libgtest-dev gcovr
 
 build=build/coverage
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DFACTURE_COVERAGE=ON
+configure_build "$build" -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DFACTURE_COVERAGE=ON
 cmake --build "$build" -j "$(nproc)"
 find "$build" -name '*.gcda' -delete
 

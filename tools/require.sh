@@ -7,6 +7,7 @@
 # installs.
 declare -A FACTURE_SONDES=(
     [cmake]=cmd:cmake
+    [make]=cmd:make
     [g++]=cmd:g++
     [git]=cmd:git
     [libgtest-dev]=file:/usr/include/gtest/gtest.h
@@ -20,6 +21,7 @@ declare -A FACTURE_SONDES=(
     [binutils]=cmd:readelf
     [man-db]=cmd:man
     [lintian]=cmd:lintian
+    [devscripts]=cmd:hardening-check
     [hyperfine]=cmd:hyperfine
     [time]=file:/usr/bin/time
     [jq]=cmd:jq
@@ -48,7 +50,7 @@ require_packages() { # package...
         echo "facture: the Debian package $paquet is missing (apt-get install $paquet)" >&2
     done
     if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
-        echo "facture: install them with: apt-get install ${manquants[*]}" >&2
+        echo "facture: install them, as root: apt-get install ${manquants[*]}" >&2
         exit 1
     fi
     echo "facture: installing ${manquants[*]}" >&2
@@ -57,14 +59,23 @@ require_packages() { # package...
         echo "facture: apt-get install ${manquants[*]} failed" >&2
         exit 1
     }
+    # What was installed must now be found.
+    for paquet in "${manquants[@]}"; do
+        present "$paquet" || {
+            echo "facture: $paquet is installed but still not found (${FACTURE_SONDES[$paquet]})" >&2
+            exit 1
+        }
+    done
 }
 
 # What building and starting the program needs.
-FACTURE_PAQUETS_PROGRAMME=(cmake g++)
+FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
+# What building and checking the Debian package needs.
+FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian
-    gcovr sshfs openssh-sftp-server socat)
+    devscripts gcovr sshfs openssh-sftp-server socat)
 
 require_build_tools() {
     require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"
