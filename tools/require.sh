@@ -23,6 +23,7 @@ declare -A FACTURE_SONDES=(
     [hyperfine]=cmd:hyperfine
     [time]=file:/usr/bin/time
     [jq]=cmd:jq
+    [python3]=cmd:python3
 )
 
 present() { # package
@@ -60,6 +61,9 @@ FACTURE_PAQUETS_PROGRAMME=(cmake g++)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian)
+
+# What the mutation script (tools/mutate.py) needs besides: it runs the suite.
+FACTURE_PAQUETS_MUTATION=(python3 "${FACTURE_PAQUETS_TESTS[@]}")
 
 require_build_tools() {
     require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"
