@@ -304,7 +304,7 @@ def run(command, cwd, seconds):
     None for the status when it took too long (the group is then killed)."""
     process = subprocess.Popen(
         command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-        start_new_session=True,
+        errors="replace", start_new_session=True,
     )
     try:
         output, _ = process.communicate(timeout=seconds)
