@@ -3,9 +3,9 @@
 whether the suite catches it.
 
 The tree is copied to a temporary directory, built once with the debug
-preset and its suite run once (it must pass). Then, for each mutation, one
-change is made in one file of src/, the debug preset is rebuilt
-incrementally and the whole suite runs; a mutation is caught when a test
+preset (or --preset sanitize) and its suite run once (it must pass). Then,
+for each mutation, one change is made in one file of src/, the preset is
+rebuilt incrementally and the whole suite runs; a mutation is caught when a test
 fails (or times out), survives when every test passes, and is not built
 when the change does not compile. The file is restored before the next one.
 
@@ -315,13 +315,13 @@ def run(command, cwd, seconds):
         return None, output
 
 
-def build(tree):
-    status, output = run(["cmake", "--build", "--preset", "debug"], tree, 600)
+def build(tree, options):
+    status, output = run(["cmake", "--build", "--preset", options.preset], tree, 600)
     return status == 0, output
 
 
 def suite(tree, options):
-    command = ["ctest", "--preset", "debug", "-j", str(options.jobs), "--stop-on-failure",
+    command = ["ctest", "--preset", options.preset, "-j", str(options.jobs), "--stop-on-failure",
                "--timeout", str(options.timeout)]
     status, output = run(command, tree, 20 * options.timeout)
     failed = re.findall(r"^\s*\d+ - (\S+) \(", output, re.M)
@@ -330,8 +330,8 @@ def suite(tree, options):
 
 def prepare(tree, options):
     shutil.copytree(TOP, tree, ignore=shutil.ignore_patterns("build", ".git"), symlinks=True)
-    status, output = run(["cmake", "--preset", "debug"], tree, 600)
-    ok, built = build(tree)
+    status, output = run(["cmake", "--preset", options.preset], tree, 600)
+    ok, built = build(tree, options)
     if status != 0 or not ok:
         raise SystemExit("mutate: the unchanged tree does not build\n" + output + built)
     status, failed = suite(tree, options)
@@ -344,7 +344,7 @@ def judge(tree, mutant, options):
     original = source.read_text()
     source.write_text(original[: mutant.start] + mutant.replacement + original[mutant.end :])
     try:
-        ok, _ = build(tree)
+        ok, _ = build(tree, options)
         if not ok:
             mutant.status = "not built"
             return
@@ -426,6 +426,8 @@ def arguments():
     parser.add_argument("--workers", type=int, default=3, help="mutations tried at once")
     parser.add_argument("--jobs", type=int, default=5, help="ctest's -j in each worker")
     parser.add_argument("--timeout", type=int, default=30, help="seconds for one test")
+    parser.add_argument("--preset", choices=["debug", "sanitize"], default="debug",
+                        help="the build and suite to run (sanitize: under ASan and UBSan)")
     parser.add_argument("--only", type=re.compile, metavar="REGEX",
                         help="only the mutations whose line 'path:line: change' matches")
     parser.add_argument("--list", action="store_true", help="list the mutations, run nothing")
