@@ -66,6 +66,14 @@ const Reponse REPONSES[] = {
     {"oui", "oui\n", 1, "ui\nB\n2\n2\nn\n"},
     {"blanc puis y", " y\n", 1, "y\nB\n2\n2\nn\n"},
     {"Entree seule", "\n", 1, "B\n2\n2\nn\n"},
+    // Letters one bit away from y or Y, a bit other than their case.
+    {"x", "x\n", 1, "\nB\n2\n2\nn\n"},
+    {"X", "X\n", 1, "\nB\n2\n2\nn\n"},
+    {"q", "q\n", 1, "\nB\n2\n2\nn\n"},
+    {"Q", "Q\n", 1, "\nB\n2\n2\nn\n"},
+    {"i", "i\n", 1, "\nB\n2\n2\nn\n"},
+    {"I", "I\n", 1, "\nB\n2\n2\nn\n"},
+    {"z", "z\n", 1, "\nB\n2\n2\nn\n"},
 };
 
 class Question : public Articles, public testing::WithParamInterface<Reponse> {};

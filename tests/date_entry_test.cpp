@@ -26,7 +26,8 @@ std::string invites(int n) {
 }
 
 // Checked on the record itself: reading a date is the business of the
-// entry cases below.
+// entry cases below. The last rows are the day after the last of each
+// 31-day month, and the first day of months that do not exist.
 struct Validite {
     Date date;
     bool valide;
@@ -44,7 +45,10 @@ const Validite VALIDITES[] = {
     {{31, 9, 2015}, false},      {{31, 11, 2015}, false}, {{0, 5, 2015}, false},
     {{32, 1, 2015}, false},      {{-1, 5, 2015}, false},  {{15, 0, 2015}, false},
     {{15, 13, 2015}, false},     {{15, -1, 2015}, false}, {{1, 1, INT32_MIN}, true},
-    {{29, 2, INT32_MAX}, false},
+    {{29, 2, INT32_MAX}, false}, {{32, 3, 2015}, false},  {{32, 5, 2015}, false},
+    {{32, 7, 2015}, false},      {{32, 8, 2015}, false},  {{32, 10, 2015}, false},
+    {{32, 12, 2015}, false},     {{1, 0, 2015}, false},   {{1, 13, 2015}, false},
+    {{1, -1, 2015}, false},
 };
 
 TEST(DateValide, calendrierGregorien) {
@@ -69,6 +73,9 @@ const Saisie SAISIES[] = {
     {"ligne partielle", "40/05/2015\n12/05\n", 2, {12, 5, 2015}, "\n"},
     {"blanc avant la barre", "40/05/2015\n12 /06/2016\n", 2, {12, 5, 2015}, " /06/2016\n"},
     {"blancs apres les barres", "1/ 2/ 2015\n", 1, {1, 2, 2015}, "\n"},
+    {"quatrieme champ", "05/03/2015/7\n", 1, {5, 3, 2015}, "/7\n"},
+    // The sign is taken and the month read stops at the slash after it.
+    {"signe sans chiffre", "40/05/2015\n12/-/2016\n", 2, {12, 5, 2015}, "/2016\n"},
     {"ligne sans nombre", "abc\n05/03/2015\n", 2, {5, 3, 2015}, "\n"},
     {"date valide sans fin de ligne", "05/03/2015", 1, {5, 3, 2015}, ""},
     {"annee hors limites", "5/3/99999999999\n5/3/2015\n", 2, {5, 3, 2015}, "\n"},

@@ -66,6 +66,7 @@ TEST(FichierFacture, NomEtCreation) {
         {"un trou est comble", "Martin", d, "Martin20150305_2", anciennes(m, {1, 3})},
         {"nom vide", "", d, "20150305_1"},
         {"blanc garde", "Jean Martin", d, "Jean Martin20150305_1"},
+        {"lettres accentuees gardees", "Müller Çelik", d, "Müller Çelik20150305_1"},
         {"barres obliques", "../Dupont/Fils", d, ".._Dupont_Fils20150305_1"},
         {"nom de 32 octets au dernier numero", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", d,
          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234520150305_99",

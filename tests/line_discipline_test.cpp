@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -40,7 +42,9 @@ std::string lire(Lu lu, Console *console) {
         return std::string(1, c);
     }
     case Lu::ligne34: {
-        char texte[CAPACITE_TEXTE] = {};
+        // Not zeroed: the read itself ends the text.
+        char texte[CAPACITE_TEXTE];
+        std::fill(std::begin(texte), std::end(texte), '#');
         lireLigne(console, texte, CAPACITE_TEXTE);
         return texte;
     }
@@ -77,8 +81,10 @@ const Cas CAS[] = {
     {"le reste d'un mot est jete", "Souris sans fil\n12.5\n", Lu::mot, "Souris", "12.5\n"},
     {"Entree seule au caractere", "\nsuite\n", Lu::caractere, "\n", "suite\n"},
     {"seul le premier caractere compte", "oui\nsuite\n", Lu::caractere, "o", "suite\n"},
+    {"une tabulation au caractere", "\tz\nsuite\n", Lu::caractere, "\t", "suite\n"},
     {"32 octets et leur fin de ligne", L32 + "\n12\n", Lu::ligne34, L32 + "\n", "12\n"},
     {"33 octets laissent la fin de ligne", L33 + "\n12\n", Lu::ligne34, L33, "12\n"},
+    {"33 octets dont une tabulation", L32 + "\t\n12\n", Lu::ligne34, L32 + "\t", "12\n"},
     {"une ligne vide est un texte vide", "\nsuite\n", Lu::ligne34, "\n", "suite\n"},
     {"la premiere ligne est la premiere reponse", "premiere\nseconde\n", Lu::ligne34, "premiere\n",
      "seconde\n"},
@@ -161,7 +167,8 @@ TEST(CleanKeyboard, jusquALaFinDeLigneOuDeLEntree) {
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.titre);
-        const Passage p = passer(c.entree, [](Console *console) { clean_keyboard(console); });
+        const Passage p =
+            passer(c.entree, [](Console *console) { EXPECT_EQ(clean_keyboard(console), 1); });
         EXPECT_FALSE(p.termine);
         EXPECT_OCTETS(c.reste, p.reste);
         EXPECT_OCTETS("", p.sortie);

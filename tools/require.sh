@@ -29,6 +29,7 @@ declare -A FACTURE_SONDES=(
     [sshfs]=cmd:sshfs
     [openssh-sftp-server]=file:/usr/lib/openssh/sftp-server
     [socat]=cmd:socat
+    [python3]=cmd:python3
 )
 
 present() { # package
@@ -76,6 +77,9 @@ FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils 
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian
     devscripts gcovr sshfs openssh-sftp-server socat)
+
+# What the mutation script (tools/mutate.py) needs besides: it runs the suite.
+FACTURE_PAQUETS_MUTATION=(python3 "${FACTURE_PAQUETS_TESTS[@]}")
 
 require_build_tools() {
     require_packages "${FACTURE_PAQUETS_PROGRAMME[@]}"

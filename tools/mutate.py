@@ -1,0 +1,476 @@
+#!/usr/bin/env python3
+"""Makes one small fault at a time in the program's sources and tells
+whether the suite catches it.
+
+The tree is copied to a temporary directory, built once with the debug
+preset (or --preset sanitize) and its suite run once (it must pass). Then,
+for each mutation, one change is made in one file of src/, the preset is
+rebuilt incrementally and the whole suite runs; a mutation is caught when a test
+fails (or times out), survives when every test passes, and is not built
+when the change does not compile. The file is restored before the next one.
+
+The changes: a comparison replaced by the two that move one of its edges,
+&& and || swapped, + and -, * and /, % and /, | and &, += and -=, ++ and --
+swapped, a ! or a unary minus dropped, true and false swapped, an integer
+or character literal plus or minus one, and a statement deleted.
+
+    tools/mutate.py [--seconds N] [--limit N] [--shuffle SEED] [PATH...]
+
+PATH: files or directories of src/ (all of src/ by default). Not part of
+the test command: a run over all of src/ takes the better part of an hour.
+"""
+
+import argparse
+import codecs
+import os
+import queue
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+from dataclasses import dataclass, field
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parent.parent
+
+TOKEN = re.compile(
+    r"""
+    (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?P<preprocessor>^[ \t]*\#[^\n]*)
+  | (?P<string>(?:u8|[uUL])?"(?:\\.|[^"\\\n])*")
+  | (?P<char>'(?:\\.|[^'\\\n])+')
+  | (?P<number>0[xX][0-9a-fA-F']+[uUlL]*|[0-9][0-9']*(?:\.[0-9]*)?(?:[eE][+-]?[0-9]+)?[uUlLfF]*
+               |\.[0-9]+(?:[eE][+-]?[0-9]+)?[fFlL]?)
+  | (?P<word>[A-Za-z_]\w*)
+  | (?P<op>->|<<=|>>=|<<|>>|<=|>=|==|!=|&&|\|\||\+\+|--|\+=|-=|\*=|/=|%=|&=|\|=|\^=|::
+           |[-+*/%<>=!&|^~?:;,.(){}\[\]\#])
+  | (?P<space>[ \t\r\f\v]+|\n)
+    """,
+    re.X | re.S | re.M,
+)
+
+# Each comparison is replaced by the two that shift one of its edges:
+# fewer runs than all five others, and those that tell most.
+SWAPS = {
+    "<": ["<=", "!="],
+    ">": [">=", "!="],
+    "<=": ["<", "=="],
+    ">=": [">", "=="],
+    "==": ["<=", ">="],
+    "!=": ["<", ">"],
+    "&&": ["||"],
+    "||": ["&&"],
+    "+": ["-"],
+    "-": ["+"],
+    "*": ["/"],
+    "/": ["*"],
+    "%": ["/"],
+    "|": ["&"],
+    "&": ["|"],
+    "+=": ["-="],
+    "-=": ["+="],
+    "++": ["--"],
+    "--": ["++"],
+}
+WORDS = {"true": "false", "false": "true"}
+# A deleted line that starts so declares something: it would not compile,
+# or would change nothing.
+DECLARATIONS = re.compile(
+    r"(static|constexpr|const|using|struct|enum|template|namespace|typedef|extern|case|default"
+    r"|public|protected|private)\b"
+)
+
+
+@dataclass
+class Token:
+    kind: str
+    text: str
+    start: int
+    end: int
+
+
+@dataclass
+class Mutant:
+    path: str
+    line: int
+    start: int
+    end: int
+    replacement: str
+    change: str
+    status: str = "not run"
+    tests: list = field(default_factory=list)
+
+
+def tokens(text):
+    """The tokens of a C++ source, comments and preprocessor lines included."""
+    found, pos = [], 0
+    while pos < len(text):
+        m = TOKEN.match(text, pos)
+        if m is None:
+            raise SystemExit(f"mutate: cannot read the source at offset {pos}")
+        found.append(Token(m.lastgroup, m.group(), m.start(), m.end()))
+        pos = m.end()
+    return found
+
+
+def code_tokens(text):
+    return [t for t in tokens(text) if t.kind not in ("comment", "preprocessor", "space")]
+
+
+def spaced(text, t):
+    """A binary operator as the formatter writes it: a blank on each side."""
+    return t.start > 0 and text[t.start - 1] in " \n" and text[t.end : t.end + 1] == " "
+
+
+def operand_before(previous):
+    return previous is not None and (
+        previous.kind in ("word", "number", "char", "string") or previous.text in (")", "]")
+    )
+
+
+def operator_changes(text, previous, t):
+    if t.text in SWAPS and spaced(text, t):
+        return [(r, f"'{t.text}' -> '{r}'") for r in SWAPS[t.text]]
+    if t.text in ("++", "--", "+=", "-="):
+        return [(r, f"'{t.text}' -> '{r}'") for r in SWAPS[t.text]]
+    if t.text == "!":
+        return [("", "'!' dropped")]
+    if t.text == "-" and not operand_before(previous) and text[t.end : t.end + 1] != " ":
+        return [("", "unary '-' dropped")]
+    return []
+
+
+def integer_changes(t):
+    m = re.fullmatch(r"(0[xX][0-9a-fA-F']+|[0-9][0-9']*)([uUlL]*)", t.text)
+    if m is None:
+        return []
+    digits, suffix = m.group(1).replace("'", ""), m.group(2)
+    hexadecimal = digits[:2].lower() == "0x"
+    value = int(digits, 16 if hexadecimal else 10)
+    changes = []
+    for delta in (1, -1):
+        v = value + delta
+        written = f"{v:#x}" if hexadecimal else str(v)
+        written = written + suffix if v >= 0 else f"({v}{suffix})"
+        changes.append((written, f"{t.text} -> {written}"))
+    return changes
+
+
+def char_literal(code):
+    c = chr(code)
+    return f"'{c}'" if c.isprintable() and c.isascii() and c not in "'\\" else f"'\\x{code:02x}'"
+
+
+def char_changes(t):
+    inner = codecs.decode(t.text[1:-1], "unicode_escape")
+    if len(inner) != 1:
+        return []
+    code = ord(inner)
+    return [
+        (char_literal(code + d), f"{t.text} -> {char_literal(code + d)}")
+        for d in (1, -1)
+        if 0 <= code + d < 128
+    ]
+
+
+def token_changes(text, previous, t):
+    if t.kind == "op":
+        return operator_changes(text, previous, t)
+    if t.kind == "number":
+        return integer_changes(t)
+    if t.kind == "char":
+        return char_changes(t)
+    if t.kind == "word" and t.text in WORDS:
+        return [(WORDS[t.text], f"{t.text} -> {WORDS[t.text]}")]
+    return []
+
+
+def masked(text):
+    """The source with comments, strings and preprocessor lines blanked."""
+    out = list(text)
+    for t in tokens(text):
+        if t.kind in ("comment", "preprocessor", "string", "char"):
+            for i in range(t.start, t.end):
+                if out[i] != "\n":
+                    out[i] = " "
+    return "".join(out)
+
+
+def block_kinds(code):
+    """For each offset of the masked source, whether it lies directly in a
+    block of statements (a function's body or a block inside one)."""
+    inside = [False] * (len(code) + 1)
+    stack, head = [], ""
+    for i, c in enumerate(code):
+        if c == "{":
+            kind = re.search(r"\b(struct|enum|class|union|namespace)\b|=\s*$", head)
+            stack.append(kind is None and (stack == [] or stack[-1] or ")" in head))
+            head = ""
+        elif c == "}":
+            stack.pop()
+            head = ""
+        elif c == ";":
+            head = ""
+        else:
+            head += c
+        inside[i + 1] = bool(stack) and stack[-1]
+    return inside
+
+
+def statement_end(lines, first):
+    """The last line of the statement that starts at `first`, or None when
+    it is no simple statement."""
+    depth = 0
+    for n in range(first, min(first + 8, len(lines))):
+        depth += lines[n].count("(") - lines[n].count(")")
+        stripped = lines[n].rstrip()
+        if stripped.endswith(("{", "}")):
+            return None
+        if depth == 0 and stripped.endswith(";"):
+            return n
+    return None
+
+
+def starts_statement(lines, n):
+    stripped = lines[n].strip()
+    if not stripped or stripped[0] in "{}" or not lines[n].startswith(" "):
+        return False
+    if DECLARATIONS.match(stripped):
+        return False
+    before = [line.strip() for line in lines[:n] if line.strip()]
+    return bool(before) and before[-1][-1] in ";{}"
+
+
+def function_end_follows(lines, last):
+    after = [line for line in lines[last + 1 :] if line.strip()]
+    return bool(after) and after[0].rstrip() == "}"
+
+
+def deletions(text):
+    code = masked(text)
+    inside = block_kinds(code)
+    lines = code.split("\n")
+    offsets = [0]
+    for line in lines:
+        offsets.append(offsets[-1] + len(line) + 1)
+    found = []
+    for n in range(len(lines)):
+        if not starts_statement(lines, n) or not inside[offsets[n]]:
+            continue
+        last = statement_end(lines, n)
+        if last is None:
+            continue
+        if lines[n].strip().startswith("return ") and function_end_follows(lines, last):
+            continue
+        found.append((n + 1, offsets[n], offsets[last + 1], text[offsets[n] : offsets[last + 1]]))
+    return found
+
+
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
+
+
+def mutants_of(path, text):
+    found = []
+    previous = None
+    for t in code_tokens(text):
+        for replacement, change in token_changes(text, previous, t):
+            found.append(Mutant(path, line_of(text, t.start), t.start, t.end, replacement, change))
+        previous = t
+    for line, start, end, deleted in deletions(text):
+        summary = " ".join(deleted.split())
+        found.append(Mutant(path, line, start, end, "", f"deleted: {summary}"))
+    return found
+
+
+def source_files(tree, paths):
+    files = []
+    for p in paths:
+        target = (tree / p).resolve()
+        if target.is_file():
+            files.append(target)
+        else:
+            files.extend(sorted(target.rglob("*.[ch]pp")))
+    return [f.relative_to(tree).as_posix() for f in files]
+
+
+def run(command, cwd, seconds):
+    """Runs a command in its own process group; its status and output, or
+    None for the status when it took too long (the group is then killed)."""
+    process = subprocess.Popen(
+        command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+        errors="replace", start_new_session=True,
+    )
+    try:
+        output, _ = process.communicate(timeout=seconds)
+        return process.returncode, output
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, 9)
+        output, _ = process.communicate()
+        return None, output
+
+
+def build(tree, options):
+    status, output = run(["cmake", "--build", "--preset", options.preset], tree, 600)
+    return status == 0, output
+
+
+def suite(tree, options):
+    command = ["ctest", "--preset", options.preset, "-j", str(options.jobs), "--stop-on-failure",
+               "--timeout", str(options.timeout)]
+    status, output = run(command, tree, 20 * options.timeout)
+    failed = re.findall(r"^\s*\d+ - (\S+) \(", output, re.M)
+    return status, failed
+
+
+def prepare(tree, options):
+    shutil.copytree(TOP, tree, ignore=shutil.ignore_patterns("build", ".git"), symlinks=True)
+    status, output = run(["cmake", "--preset", options.preset], tree, 600)
+    ok, built = build(tree, options)
+    if status != 0 or not ok:
+        raise SystemExit("mutate: the unchanged tree does not build\n" + output + built)
+    status, failed = suite(tree, options)
+    if status != 0:
+        raise SystemExit("mutate: the suite fails on the unchanged tree: " + " ".join(failed))
+
+
+def judge(tree, mutant, options):
+    source = tree / mutant.path
+    original = source.read_text()
+    source.write_text(original[: mutant.start] + mutant.replacement + original[mutant.end :])
+    try:
+        ok, _ = build(tree, options)
+        if not ok:
+            mutant.status = "not built"
+            return
+        status, failed = suite(tree, options)
+        mutant.tests = failed[:3]
+        mutant.status = "survived" if status == 0 else "caught"
+    finally:
+        source.write_text(original)
+
+
+def progress(mutants, mutant):
+    number = len(mutants) - count(mutants, "not run")
+    tests = f"  ({', '.join(mutant.tests)})" if mutant.tests else ""
+    print(f"[{number}/{len(mutants)}] {mutant.status:9} {described(mutant)}{tests}", flush=True)
+
+
+def trial(trees, mutants, options, deadline, lock):
+    """Judges one mutant in a tree no other trial holds, unless time is up."""
+
+    def judge_one(mutant):
+        if time.monotonic() > deadline:
+            return
+        tree = trees.get()
+        try:
+            judge(tree, mutant, options)
+        finally:
+            trees.put(tree)
+        with lock:
+            progress(mutants, mutant)
+
+    return judge_one
+
+
+def try_all(mutants, options, start):
+    """Each worker has its own copy of the tree, built once."""
+    with tempfile.TemporaryDirectory(prefix="facture-mutate-") as temporary:
+        # The suite runs some children as an unprivileged user.
+        os.chmod(temporary, 0o755)
+        copies = [Path(temporary) / f"facture{n}" for n in range(options.workers)]
+        with ThreadPoolExecutor(options.workers) as pool:
+            list(pool.map(lambda tree: prepare(tree, options), copies))
+            trees = queue.Queue()
+            for tree in copies:
+                trees.put(tree)
+            judge_one = trial(trees, mutants, options, start + options.seconds, threading.Lock())
+            list(pool.map(judge_one, mutants))
+
+
+def count(mutants, status):
+    return sum(1 for m in mutants if m.status == status)
+
+
+def summary(mutants, elapsed):
+    tried = [m for m in mutants if m.status != "not run"]
+    caught, survived = count(tried, "caught"), count(tried, "survived")
+    lines = [
+        f"mutations: {len(mutants)} made, {len(tried)} tried in {elapsed:.0f} s:"
+        f" {caught} caught, {survived} survived, {count(tried, 'not built')} not built",
+    ]
+    if caught + survived:
+        lines.append(f"caught: {100 * caught / (caught + survived):.1f} % of those built")
+    for path in sorted({m.path for m in tried}):
+        mine = [m for m in tried if m.path == path]
+        lines.append(f"  {path}: {len(mine)} tried, {count(mine, 'caught')} caught,"
+                     f" {count(mine, 'survived')} survived, {count(mine, 'not built')} not built")
+    lines.append("survivors:" if survived else "survivors: none")
+    for m in tried:
+        if m.status == "survived":
+            lines.append(f"  {described(m)}")
+    return "\n".join(lines)
+
+
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("paths", nargs="*", default=["src"], help="files or directories of src/")
+    parser.add_argument("--seconds", type=float, default=3600, help="start no mutation after this")
+    parser.add_argument("--limit", type=int, default=0, help="at most this many mutations (0: all)")
+    parser.add_argument("--shuffle", type=int, metavar="SEED", help="try them in a random order")
+    parser.add_argument("--workers", type=int, default=3, help="mutations tried at once")
+    parser.add_argument("--jobs", type=int, default=5, help="ctest's -j in each worker")
+    parser.add_argument("--timeout", type=int, default=30, help="seconds for one test")
+    parser.add_argument("--preset", choices=["debug", "sanitize"], default="debug",
+                        help="the build and suite to run (sanitize: under ASan and UBSan)")
+    parser.add_argument("--only", type=re.compile, metavar="REGEX",
+                        help="only the mutations whose line 'path:line: change' matches")
+    parser.add_argument("--list", action="store_true", help="list the mutations, run nothing")
+    parser.add_argument("--report", type=Path, help="also write the summary to this file")
+    return parser.parse_args()
+
+
+def described(mutant):
+    return f"{mutant.path}:{mutant.line}: {mutant.change}"
+
+
+def chosen(options):
+    mutants = []
+    for path in source_files(TOP, options.paths):
+        mutants.extend(mutants_of(path, (TOP / path).read_text()))
+    if options.only:
+        mutants = [m for m in mutants if options.only.search(described(m))]
+    if options.shuffle is not None:
+        random.Random(options.shuffle).shuffle(mutants)
+    return mutants[: options.limit] if options.limit else mutants
+
+
+def require_packages():
+    script = '. tools/require.sh && require_packages "${FACTURE_PAQUETS_MUTATION[@]}"'
+    if subprocess.run(["bash", "-c", script], cwd=TOP).returncode != 0:
+        raise SystemExit(1)
+
+
+def main():
+    options = arguments()
+    require_packages()
+    mutants = chosen(options)
+    if options.list:
+        for m in mutants:
+            print(described(m))
+        return
+    start = time.monotonic()
+    try_all(mutants, options, start)
+    text = summary(mutants, time.monotonic() - start)
+    print(text)
+    if options.report:
+        options.report.write_text(text + "\n")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
