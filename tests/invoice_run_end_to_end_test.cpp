@@ -229,6 +229,14 @@ const Cas CAS[] = {
      .apres = {},
      .essai = true,
      .environnement = {{"FACTURE_ESSAI_ECHEC", "creerExclusif:1:13"}}},
+    // A read-only file system: an error numbered above EEXIST.
+    {.nom = "creation refusee EROFS sans entree",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles_no_directory"),
+     .statut = 255,
+     .apres = {},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "creerExclusif:1:30"}}},
 };
 
 // Starts that a careless operator or a hostile parent can give the program:
