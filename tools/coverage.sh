@@ -31,4 +31,10 @@ echo "== lines not run"
 gcovr "${filtres[@]}" --txt - | grep -v -e ' 100%' -e ' --%' || true
 echo "== branches not taken"
 gcovr "${filtres[@]}" --txt - --branches | grep -v -e ' 100%' -e ' --%' || true
-gcovr "${filtres[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 --txt /dev/null
+# The report goes to a file of the build: gcovr checks that it can write
+# its output by creating and then unlinking it, so given /dev/null it would
+# remove the device for the whole machine (it runs as root) and leave its
+# report there as a regular file, which every program then reads as
+# /dev/null.
+gcovr "${filtres[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 \
+    --txt "$build/coverage.txt"
