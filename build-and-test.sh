@@ -36,8 +36,13 @@ compter() { # log succeeded
     local resume
     resume=$(grep -E "$RESUME_CTEST" "$1" | tail -n 1)
     if [[ $resume =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-        echoues=$((echoues + BASH_REMATCH[1]))
-        reussis=$((reussis + BASH_REMATCH[2] - BASH_REMATCH[1]))
+        local rates=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+        echoues=$((echoues + rates))
+        reussis=$((reussis + total - rates))
+        # A check after the tests failed (coverage below its goal): one more.
+        if ((!$2 && rates == 0)); then
+            echoues=$((echoues + 1))
+        fi
     elif (($2)); then
         reussis=$((reussis + 1))
     else
@@ -92,7 +97,7 @@ echecAutre() { # log
 }
 
 montrerEchec() { # log
-    if grep -qE "$RESUME_CTEST" "$1"; then
+    if grep -q '^The following tests FAILED:' "$1"; then
         echecsCtest "$1"
     else
         echecAutre "$1"

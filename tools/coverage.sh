@@ -3,8 +3,8 @@
 # build/coverage with gcc's --coverage on src/ alone, the whole suite on
 # fresh counters (the end-to-end children write theirs as they exit), then
 # gcovr on src/, exception edges left out since the program never throws.
-# Prints every line and branch left uncovered and the figures; fails unless
-# both lines and branches are at 100 %.
+# Prints the figures, then every line and branch left uncovered; fails
+# unless both lines and branches are at 100 %.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -21,20 +21,20 @@ find "$build" -name '*.gcda' -delete
 # counts. A child under a file size limit, or one run as nobody, cannot
 # write its counters at all and says so on its standard error, so those
 # runs stay out of this stage (the other stages run them).
-# Indented, so that the test command counts this stage as one check rather
-# than as the suite again.
-ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure | sed 's/^/    /'
+ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure
 
 filtres=(--root . --filter 'src/' --exclude-throw-branches --object-directory "$build"
     --exclude-directories "$build/CMakeFiles/[0-9.]+")
-echo "== lines not run"
-gcovr "${filtres[@]}" --txt - | grep -v -e ' 100%' -e ' --%' || true
-echo "== branches not taken"
-gcovr "${filtres[@]}" --txt - --branches | grep -v -e ' 100%' -e ' --%' || true
+statut=0
 # The report goes to a file of the build: gcovr checks that it can write
 # its output by creating and then unlinking it, so given /dev/null it would
 # remove the device for the whole machine (it runs as root) and leave its
 # report there as a regular file, which every program then reads as
 # /dev/null.
 gcovr "${filtres[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 \
-    --txt "$build/coverage.txt"
+    --txt "$build/coverage.txt" || statut=$?
+echo "== lines not run"
+gcovr "${filtres[@]}" --txt - | grep -v -e ' 100%' -e ' --%' || true
+echo "== branches not taken"
+gcovr "${filtres[@]}" --txt - --branches | grep -v -e ' 100%' -e ' --%' || true
+exit "$statut"
