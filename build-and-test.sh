@@ -19,6 +19,7 @@ if ! [[ $secondesFuzz =~ ^[0-9]+$ ]]; then
     echo "build-and-test: FACTURE_FUZZ_SECONDS must be a whole number of seconds (0: no fuzzing)"
     exit 2
 fi
+secondesFuzz=$((10#$secondesFuzz)) # 08 is eight seconds, not an octal error
 . tools/require.sh
 . tools/configure.sh
 require_packages "${FACTURE_PAQUETS_TESTS[@]}"
@@ -144,10 +145,10 @@ compilerPreset() { # preset
 
 # A build that fails stops the run: nothing after it could be trusted.
 construire() { # label log preset
-    etape "$1" "$2" compilerPreset "$3" || conclure
+    etape "$1" "$2" compilerPreset "$3" || compterEtSortir
 }
 
-conclure() {
+compterEtSortir() {
     echo "$reussis passed, $echoues failed"
     ((echoues == 0))
     exit
@@ -174,4 +175,4 @@ fuzzer
 construire "build (sanitizers)" build-sanitize sanitize
 echo "(valgrind cannot run a sanitized program: the sanitized build has no memcheck runs)"
 etape "tests (sanitizers)" tests-sanitize ctest --preset sanitize
-conclure
+compterEtSortir

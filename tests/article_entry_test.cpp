@@ -73,6 +73,7 @@ const Reponse REPONSES[] = {
     {"Q", "Q\n", 1, "\nB\n2\n2\nn\n"},
     {"i", "i\n", 1, "\nB\n2\n2\nn\n"},
     {"I", "I\n", 1, "\nB\n2\n2\nn\n"},
+    // The letter after y: yes is a letter, not a range of letters.
     {"z", "z\n", 1, "\nB\n2\n2\nn\n"},
 };
 

@@ -33,6 +33,9 @@ struct Cas {
     std::vector<Entree> avant = {}; // prepared before the run
     bool essai = false;             // the program built on the test seam
     std::vector<std::pair<std::string, std::string>> environnement = {};
+    // A run under a size limit or as nobody cannot write gcov's counters:
+    // the coverage stage leaves such rows out by name, so their names say
+    // "limite de taille" or "nobody".
     std::optional<off_t> limiteTaille = {};
     bool dossierSupprime = false;
     std::vector<int> fermes = {};    // standard descriptors closed at the start
@@ -320,6 +323,9 @@ const Cas HOSTILES[] = {
      .apres = {fichier(NOM, FACTURE)},
      .essai = true,
      .environnement = {{"FACTURE_ESSAI_ECHEC", "synchroniser:1:5"}}},
+    // The directory's sync is best effort once the file's own has succeeded:
+    // a file system that cannot sync a directory (EINVAL), or one whose sync
+    // fails (EIO), saves the invoice all the same.
     {.nom = "sync du dossier refusee par le systeme de fichiers",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = console("two_articles"),
@@ -327,7 +333,6 @@ const Cas HOSTILES[] = {
      .apres = {fichier(NOM, FACTURE)},
      .essai = true,
      .environnement = {{"FACTURE_ESSAI_ECHEC", "synchroniser:2:22"}}},
-    // The directory's sync is best effort once the file's own has succeeded.
     {.nom = "sync du dossier en echec",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = console("two_articles"),
@@ -460,17 +465,32 @@ TEST_P(BoutEnBout, consoleStatutEtFichiers) {
 
 INSTANCIER_TABLE(Runs, BoutEnBout, CAS);
 
+INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
+
+// The invoice file expected of a dialogue, when its run leaves one.
+std::optional<std::string> factureAttendue(const std::string &nom) {
+    try {
+        return attenduDuCorpus(nom + ".fichier");
+    } catch (const std::runtime_error &) {
+        return std::nullopt;
+    }
+}
+
 // Each dialogue of the corpus is the input of a run above, which gives its
-// expected console.
+// expected console and, where the corpus holds one, its expected file.
 TEST(Corpus, ChaqueDialogueEstJugeSurSesTextes) {
     for (const std::string &nom : dialoguesDuCorpus()) {
         const std::string entree = dialogueDuCorpus(nom);
         const std::string sortie = console(nom);
+        const std::optional<std::string> facture = factureAttendue(nom);
+        const auto laisseLaFacture = [&](const Cas &cas) {
+            return !facture || std::any_of(cas.apres.begin(), cas.apres.end(),
+                                           [&](const Entree &e) { return e.contenu == *facture; });
+        };
         EXPECT_TRUE(std::any_of(std::begin(CAS), std::end(CAS), [&](const Cas &cas) {
-            return cas.entree == entree && cas.sortie == sortie;
+            return cas.entree == entree && cas.sortie == sortie && laisseLaFacture(cas);
         })) << nom;
     }
 }
-INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
 
 } // namespace

@@ -14,7 +14,7 @@ The changes: a comparison replaced by the two that move one of its edges,
 swapped, a ! or a unary minus dropped, true and false swapped, an integer
 or character literal plus or minus one, and a statement deleted.
 
-    tools/mutate.py [--seconds N] [--limit N] [--shuffle SEED] [PATH...]
+    tools/mutate.py [OPTION...] [PATH...]     (--help lists the options)
 
 PATH: files or directories of src/ (all of src/ by default). Not part of
 the test command: a run over all of src/ takes the better part of an hour.

@@ -19,7 +19,6 @@ declare -A FACTURE_SONDES=(
     [strace]=file:/usr/bin/strace
     [dpkg-dev]=cmd:dpkg-shlibdeps
     [binutils]=cmd:readelf
-    [man-db]=cmd:man
     [lintian]=cmd:lintian
     [devscripts]=cmd:hardening-check
     [hyperfine]=cmd:hyperfine
@@ -75,7 +74,7 @@ FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
 FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
-    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils man-db lintian
+    libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils lintian
     devscripts gcovr sshfs openssh-sftp-server socat)
 
 # What the mutation script (tools/mutate.py) needs besides: it runs the suite.

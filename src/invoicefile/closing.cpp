@@ -25,6 +25,8 @@ static void synchroniserDossier() {
     }
 }
 
+// A file whose status cannot be read is taken for lost too: a network file
+// system answers so (ESTALE) for a file removed on the server.
 static bool toujoursLie(FILE *fichier) {
     struct stat etat;
     return examinerOuvert(fileno(fichier), &etat) == 0 && etat.st_nlink > 0;
