@@ -35,7 +35,7 @@ static void exiger(bool vrai, const char *lecteur, const char *quoi, std::string
 static FILE *ouvrir(std::string_view entree) {
     FILE *flux = fluxDOctets(entree);
     if (flux == nullptr) {
-        perror("fmemopen");
+        perror("fluxDOctets");
         abort();
     }
     return flux;

@@ -4,6 +4,7 @@
 // open and no child unreaped.
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
+#include "support/directory.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 #include "support/shared_folder.hpp"
@@ -16,7 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,9 +38,8 @@ size_t descripteursOuverts() {
 }
 
 bool mortOuZombie(const std::string &pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string ligne;
-    if (!std::getline(stat, ligne)) {
+    const std::string ligne = lireFichierOuVide("/proc/" + pid + "/stat");
+    if (ligne.empty()) {
         return true;
     }
     const size_t finNom = ligne.rfind(')');
@@ -71,8 +71,7 @@ std::string processusDans(const std::string &racine) {
         if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::ifstream fichier(entree.path() / "cmdline", std::ios::binary);
-        std::string ligne(std::istreambuf_iterator<char>(fichier), {});
+        std::string ligne = lireFichierOuVide(entree.path() / "cmdline");
         std::replace(ligne.begin(), ligne.end(), '\0', ' ');
         std::error_code erreur;
         const std::string dossier = fs::read_symlink(entree.path() / "cwd", erreur);
@@ -85,7 +84,7 @@ std::string processusDans(const std::string &racine) {
 
 // The lines of this process's mount table that name the tree.
 std::string montagesDans(const std::string &racine) {
-    std::ifstream table("/proc/self/mountinfo");
+    std::istringstream table(lireFichier("/proc/self/mountinfo"));
     std::string trouves;
     for (std::string ligne; std::getline(table, ligne);) {
         if (ligne.find(racine) != std::string::npos) {
@@ -506,7 +505,7 @@ TEST_F(Harnais, TerminalFinDeSaisieEtContenu) {
 }
 
 // On pipes, the end of input is the harness closing the program's input.
-TEST_F(Harnais, TuyauxFinDeSaisieParTerminer) {
+TEST_F(Harnais, TuyauxFinDeSaisieFermeLEntree) {
     Session session(shell("while read l; do echo \"<$l>\"; done; echo fin"), Transport::Tuyaux);
     ASSERT_TRUE(taper(session, "a\n"));
     ASSERT_TRUE(attendreFin(session, "<a>\n"));

@@ -7,13 +7,12 @@
 #include "support/bytes.hpp"
 #include "support/corpus.hpp"
 #include "support/dialogue.hpp"
+#include "support/name_race.hpp"
 #include "support/process.hpp"
 #include "support/shared_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,23 +56,6 @@ bool numerosCroissants(const std::vector<std::string> &noms) {
     return !noms.empty();
 }
 
-// One line, so that a failure shows every name of both sides.
-std::string liste(const std::set<std::string> &noms) {
-    std::string texte;
-    for (const std::string &nom : noms) {
-        texte += nom + " ";
-    }
-    return texte;
-}
-
-std::string lignes(const std::vector<std::string> &noms) {
-    std::string texte;
-    for (const std::string &nom : noms) {
-        texte += nom + "\n";
-    }
-    return texte;
-}
-
 TEST(DossierPartage, chaquePassageGardeSaFacture) {
     if (const std::string raison = raisonSansMontage(); !raison.empty()) {
         GTEST_SKIP() << raison;
@@ -87,41 +69,30 @@ TEST(DossierPartage, chaquePassageGardeSaFacture) {
     Lancement lancement;
     lancement.argv = {programmeLivre()};
     lancement.delai = std::chrono::milliseconds(30000);
-    const std::vector<Issue> issues = executerPostes(lancement, postes);
-
-    std::map<std::string, std::string> fichiers;
-    for (const Entree &entree : inventorier(partage.vues().front())) {
-        ASSERT_EQ(entree.genre, GenreEntree::Fichier) << entree.nom;
-        fichiers[entree.nom] = entree.contenu;
+    CourseAuxNoms course{.dossier = partage.vues().front(),
+                         .base = BASE_NOM,
+                         .issues = executerPostes(lancement, postes)};
+    for (int i = 0; i < PASSAGES; i++) {
+        course.vues.push_back("run " + std::to_string(i) + " in " + postes[i].dossier);
     }
-    std::set<std::string> attendus;
-    for (int n = 1; n <= PASSAGES; n++) {
-        attendus.insert(BASE_NOM + std::to_string(n));
-    }
-    std::set<std::string> trouves;
-    for (const auto &[nom, contenu] : fichiers) {
-        trouves.insert(nom);
-    }
-    EXPECT_EQ(liste(attendus), liste(trouves));
+    std::vector<Revendication> revendications;
+    verifierCourse(course, &revendications);
 
     const std::string console = attenduDuCorpus("two_articles.console");
     const std::string facture = attenduDuCorpus("two_articles.fichier");
-    std::set<std::string> revendiques;
     for (int i = 0; i < PASSAGES; i++) {
-        const Issue &issue = issues[i];
-        const std::string vue = "run " + std::to_string(i) + " in " + postes[i].dossier;
-        EXPECT_TRUE(issue.termine && issue.statut == 0) << vue << ": " << resume(issue);
-        EXPECT_OCTETS("", issue.erreurs) << vue;
-        const std::vector<std::string> noms = nomsAnnonces(issue.sortie);
-        EXPECT_TRUE(numerosCroissants(noms)) << vue << ": " << echapper(lignes(noms));
-        EXPECT_OCTETS(remplacer(propre(console, i), NOM_FICHIER + "\n", lignes(noms)), issue.sortie)
+        const std::string &vue = course.vues[i];
+        const Revendication &revendication = revendications[i];
+        const std::string annonces = joindre(revendication.noms, "\n");
+        EXPECT_TRUE(numerosCroissants(revendication.noms)) << vue << ": " << echapper(annonces);
+        EXPECT_OCTETS(remplacer(propre(console, i), NOM_FICHIER + "\n", annonces),
+                      course.issues[i].sortie)
             << vue;
-        if (!noms.empty()) {
-            revendiques.insert(noms.back());
-            EXPECT_OCTETS(propre(facture, i), fichiers[noms.back()]) << vue << ": " << noms.back();
+        if (!revendication.nom.empty()) {
+            EXPECT_OCTETS(propre(facture, i), revendication.contenu)
+                << vue << ": " << revendication.nom;
         }
     }
-    EXPECT_EQ(liste(attendus), liste(revendiques)); // no two runs claim one file
 }
 
 } // namespace

@@ -108,6 +108,16 @@ char lettreGenre(GenreEntree genre) {
     return '?';
 }
 
+// False, leaving contenu empty, when the file cannot be opened.
+bool lireDans(const std::string &chemin, std::string *contenu) {
+    std::ifstream flux(chemin, std::ios::binary);
+    if (!flux) {
+        return false;
+    }
+    contenu->assign(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+    return true;
+}
+
 void supprimerArborescence(const std::string &chemin) {
     std::error_code ignoree; // a tree already gone is fine
     fs::remove_all(chemin, ignoree);
@@ -120,11 +130,17 @@ void echecSysteme(const std::string &quoi) {
 }
 
 std::string lireFichier(const std::string &chemin) {
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
+    std::string contenu;
+    if (!lireDans(chemin, &contenu)) {
         throw std::runtime_error("cannot read " + chemin);
     }
-    return std::string(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
+    return contenu;
+}
+
+std::string lireFichierOuVide(const std::string &chemin) {
+    std::string contenu;
+    lireDans(chemin, &contenu);
+    return contenu;
 }
 
 // ---- Entries ------------------------------------------------------------

@@ -17,6 +17,10 @@
 // A file's bytes; throws when it cannot be read.
 std::string lireFichier(const std::string &chemin);
 
+// The same, empty when it cannot be read: for an entry that may vanish
+// meanwhile, as a process's under /proc.
+std::string lireFichierOuVide(const std::string &chemin);
+
 // ---- Entries of a directory ---------------------------------------------
 
 enum class GenreEntree { Fichier, Dossier, Fifo, Lien, Autre };
