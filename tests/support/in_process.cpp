@@ -9,37 +9,35 @@
 #include <cstring>
 
 namespace {
-// Input that gives its bytes, then fails every read.
+// Input that gives its bytes, but whose reads fail with `erreur` at
+// `panne`, `pannes` times.
 struct EntreeFaillible {
     std::string octets;
     size_t lus;
+    size_t panne;
+    int erreur;
+    size_t pannes;
 };
 
 ssize_t lireFaillible(void *cookie, char *tampon, size_t taille) {
     auto *entree = static_cast<EntreeFaillible *>(cookie);
-    const size_t n = std::min(taille, entree->octets.size() - entree->lus);
-    if (n == 0) {
-        errno = EIO;
+    if (entree->lus == entree->panne && entree->pannes > 0) {
+        entree->pannes--;
+        errno = entree->erreur;
         return -1;
     }
+    const size_t borne = entree->lus < entree->panne ? entree->panne : entree->octets.size();
+    const size_t n = std::min(taille, borne - entree->lus);
     memcpy(tampon, entree->octets.data() + entree->lus, n);
     entree->lus += n;
     return static_cast<ssize_t>(n);
 }
 
-FILE *ouvrirEntree(const std::string &octets, FinEntree fin, EntreeFaillible *faillible) {
-    if (fin == FinEntree::erreur) {
-        *faillible = {octets, 0};
-        return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
-    }
-    return fluxDOctets(octets);
+FILE *ouvrirFaillible(EntreeFaillible *faillible) {
+    return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
 }
-} // namespace
 
-Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
-               FinEntree fin) {
-    EntreeFaillible faillible;
-    FILE *in = ouvrirEntree(entree, fin, &faillible);
+Passage passerSur(FILE *in, const std::function<void(Console *)> &operation) {
     char *tampon = nullptr;
     size_t taille = 0;
     FILE *out = open_memstream(&tampon, &taille);
@@ -57,6 +55,22 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
     free(tampon);
     passage.reste = resteEtFermer(in);
     return passage;
+}
+} // namespace
+
+Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
+               FinEntree fin) {
+    if (fin == FinEntree::fin) {
+        return passerSur(fluxDOctets(entree), operation);
+    }
+    // Every read fails once the bytes are taken.
+    EntreeFaillible faillible = {entree, 0, entree.size(), EIO, SIZE_MAX};
+    return passerSur(ouvrirFaillible(&faillible), operation);
+}
+
+Passage passer(const Panne &panne, const std::function<void(Console *)> &operation) {
+    EntreeFaillible faillible = {panne.avant + panne.apres, 0, panne.avant.size(), panne.erreur, 1};
+    return passerSur(ouvrirFaillible(&faillible), operation);
 }
 
 std::string ecrit(const std::function<void(Console *)> &ecrire) {

@@ -21,5 +21,17 @@ enum class FinEntree { fin, erreur }; // end of input, or a read error (EIO)
 Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
                FinEntree fin = FinEntree::fin);
 
+// An input whose read fails once, with errno `erreur`, when the bytes
+// before it have been taken; a read after it would take the bytes after
+// it, which Passage::reste shows untouched when none came.
+struct Panne {
+    std::string avant;
+    int erreur;
+    std::string apres;
+};
+
+// Runs the operation with a console reading the bytes around the failure.
+Passage passer(const Panne &panne, const std::function<void(Console *)> &operation);
+
 // What a writer writes to the console, which holds no input.
 std::string ecrit(const std::function<void(Console *)> &ecrire);
