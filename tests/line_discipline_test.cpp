@@ -213,6 +213,7 @@ TEST_P(ErreurDeLecture, nestPasUneReponseEtRienNEstLuApres) {
         EXPECT_EQ(cas.date, prise.valeur);
     }
     EXPECT_EQ("faux", suivante.verdict);
+    EXPECT_FALSE(p.relue);
     EXPECT_OCTETS(cas.apres, p.reste);
 }
 

@@ -11,8 +11,9 @@
 //   as values, and on an unfinished one ("infinit", "na") it has already
 //   swallowed the character that broke the word, so the newline after it
 //   would go and the operator's next line would be dropped as its rest.
-// They stop at the end of their input, whatever ended it: whether a read
-// of the stream failed is the line discipline's to tell (discipline.hpp).
+// They stop at the end of their input, whatever ended it, and never read a
+// stream again once a read of it has failed: whether it failed is the line
+// discipline's to tell (discipline.hpp).
 #pragma once
 
 #include <cstdint>

@@ -17,12 +17,16 @@ struct EntreeFaillible {
     size_t panne;
     int erreur;
     size_t pannes;
+    bool echouee; // a read has failed
+    bool relue;   // and another came after it
 };
 
 ssize_t lireFaillible(void *cookie, char *tampon, size_t taille) {
     auto *entree = static_cast<EntreeFaillible *>(cookie);
+    entree->relue = entree->relue || entree->echouee;
     if (entree->lus == entree->panne && entree->pannes > 0) {
         entree->pannes--;
+        entree->echouee = true;
         errno = entree->erreur;
         return -1;
     }
@@ -37,7 +41,9 @@ FILE *ouvrirFaillible(EntreeFaillible *faillible) {
     return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
 }
 
-Passage passerSur(FILE *in, const std::function<void(Console *)> &operation) {
+// `faillible`, when given, is the input behind `in`.
+Passage passerSur(FILE *in, const std::function<void(Console *)> &operation,
+                  const EntreeFaillible *faillible = nullptr) {
     char *tampon = nullptr;
     size_t taille = 0;
     FILE *out = open_memstream(&tampon, &taille);
@@ -53,6 +59,7 @@ Passage passerSur(FILE *in, const std::function<void(Console *)> &operation) {
     fclose(out);
     passage.sortie.assign(tampon, taille);
     free(tampon);
+    passage.relue = faillible != nullptr && faillible->relue;
     passage.reste = resteEtFermer(in);
     return passage;
 }
@@ -64,13 +71,14 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
         return passerSur(fluxDOctets(entree), operation);
     }
     // Every read fails once the bytes are taken.
-    EntreeFaillible faillible = {entree, 0, entree.size(), EIO, SIZE_MAX};
-    return passerSur(ouvrirFaillible(&faillible), operation);
+    EntreeFaillible faillible = {entree, 0, entree.size(), EIO, SIZE_MAX, false, false};
+    return passerSur(ouvrirFaillible(&faillible), operation, &faillible);
 }
 
 Passage passer(const Panne &panne, const std::function<void(Console *)> &operation) {
-    EntreeFaillible faillible = {panne.avant + panne.apres, 0, panne.avant.size(), panne.erreur, 1};
-    return passerSur(ouvrirFaillible(&faillible), operation);
+    EntreeFaillible faillible = {
+        panne.avant + panne.apres, 0, panne.avant.size(), panne.erreur, 1, false, false};
+    return passerSur(ouvrirFaillible(&faillible), operation, &faillible);
 }
 
 std::string ecrit(const std::function<void(Console *)> &ecrire) {

@@ -10,6 +10,7 @@
 struct Passage {
     std::string sortie; // every byte written to the console
     std::string reste;  // what the operation left unread of the input
+    bool relue;         // the input was read again after a read of it failed
     bool termine;       // the run ended (terminer was called)
     int statut;         // its status when it ended
 };
@@ -22,8 +23,8 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
                FinEntree fin = FinEntree::fin);
 
 // An input whose read fails once, with errno `erreur`, when the bytes
-// before it have been taken; a read after it would take the bytes after
-// it, which Passage::reste shows untouched when none came.
+// before it have been taken; a read after it, which Passage::relue tells,
+// takes the bytes after it.
 struct Panne {
     std::string avant;
     int erreur;
