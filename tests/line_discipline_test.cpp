@@ -1,6 +1,7 @@
 // Each read drops only what the previous read left of its line: the first
 // line typed is the first answer, and every line typed in answer to a
-// prompt reaches that prompt's read.
+// prompt reaches that prompt's read. A read of the input that fails is no
+// answer, and nothing reads the input after it.
 #include "entry/discipline.hpp"
 #include "entry/entry.hpp"
 #include "support/bytes.hpp"

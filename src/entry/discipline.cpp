@@ -17,9 +17,9 @@ static bool commencerLecture(Console *console) {
     return !ferror(console->entree);
 }
 
-// Every formatted read: the drop, the read itself, then what it leaves of
-// its line, unless input ended. A read of the input that failed on the way
-// makes it no answer, whatever it took.
+// Every formatted read: the drop, the read itself, then the rest of its
+// line left pending, unless input ended. A read of the input that failed,
+// in the drop or in the read, makes it no answer, whatever it took.
 template <typename Lire> static Lecture lireFormate(Console *console, Lire lire) {
     if (!commencerLecture(console)) {
         return Lecture::erreur;
