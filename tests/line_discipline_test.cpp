@@ -1,6 +1,7 @@
 // Each read drops only what the previous read left of its line: the first
 // line typed is the first answer, and every line typed in answer to a
-// prompt reaches that prompt's read.
+// prompt reaches that prompt's read. A read of the input that fails is no
+// answer, and nothing reads the input after it.
 #include "entry/discipline.hpp"
 #include "entry/entry.hpp"
 #include "support/bytes.hpp"
@@ -11,51 +12,80 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 namespace {
 
 enum class Lu { entier, reel, mot, caractere, ligne34, date };
 
-// The value a read stored, as text.
-std::string lire(Lu lu, Console *console) {
+// What a read gave, and the value it stored, as text; the line and date
+// reads give true or false.
+struct Prise {
+    std::string verdict;
+    std::string valeur;
+};
+
+std::string nommer(Lecture lecture) {
+    switch (lecture) {
+    case Lecture::valeur:
+        return "valeur";
+    case Lecture::aucune:
+        return "aucune";
+    case Lecture::fin:
+        return "fin";
+    case Lecture::horsLimites:
+        return "horsLimites";
+    case Lecture::erreur:
+        break;
+    }
+    return "erreur";
+}
+
+std::string nommer(bool lue) {
+    return lue ? "vrai" : "faux";
+}
+
+Prise lire(Lu lu, Console *console) {
     switch (lu) {
     case Lu::entier: {
         int32_t v = 0;
-        lireNombre(console, &v);
-        return std::to_string(v);
+        const Lecture l = lireNombre(console, &v);
+        return {nommer(l), std::to_string(v)};
     }
     case Lu::reel: {
         float v = 0;
-        lireNombre(console, &v);
-        return std::to_string(v);
+        const Lecture l = lireNombre(console, &v);
+        return {nommer(l), std::to_string(v)};
     }
     case Lu::mot: {
         char mot[LONGUEUR_DESIGNATION + 1] = {};
-        lireMot(console, mot);
-        return mot;
+        const Lecture l = lireMot(console, mot);
+        return {nommer(l), mot};
     }
     case Lu::caractere: {
         char c = 0;
-        lireCaractere(console, &c);
-        return std::string(1, c);
+        const Lecture l = lireCaractere(console, &c);
+        return {nommer(l), std::string(1, c)};
     }
     case Lu::ligne34: {
         // Not zeroed: the read itself ends the text.
         char texte[CAPACITE_TEXTE];
         std::fill(std::begin(texte), std::end(texte), '#');
-        lireLigne(console, texte, CAPACITE_TEXTE);
-        return texte;
+        const bool lue = lireLigne(console, texte, CAPACITE_TEXTE);
+        return {nommer(lue), lue ? texte : ""};
     }
     case Lu::date: {
         Date d = {};
-        lireDate(console, &d);
-        return std::to_string(d.jour) + "/" + std::to_string(d.mois) + "/" +
-               std::to_string(d.annee);
+        const bool lue = lireDate(console, &d);
+        return {nommer(lue), std::to_string(d.jour) + "/" + std::to_string(d.mois) + "/" +
+                                 std::to_string(d.annee)};
     }
     }
-    return "";
+    return {};
 }
 
 struct Cas {
@@ -96,8 +126,8 @@ TEST_P(Discipline, laLigneSuivanteArriveASaLecture) {
     const Cas &cas = GetParam();
     std::string valeur, suivante;
     Passage p = passer(cas.entree, [&](Console *c) {
-        valeur = lire(cas.premiere, c);
-        suivante = lire(Lu::ligne34, c);
+        valeur = lire(cas.premiere, c).valeur;
+        suivante = lire(Lu::ligne34, c).valeur;
     });
     EXPECT_FALSE(p.termine);
     EXPECT_OCTETS(cas.valeur, valeur);
@@ -133,6 +163,69 @@ TEST(Discipline, uneErreurDeLectureApresUnDebutDeLigneNeDonneAucuneLigne) {
         EXPECT_OCTETS(c.texte, texte);
     }
 }
+
+// A read of the input that fails (EIO, EAGAIN) is never an answer: the
+// read that meets it, in its own bytes or in the drop of the rest before
+// them, gives no value whatever it took, and the input is not read again,
+// by it or by any read after it: the bytes after the failure stay unread.
+struct Coupure {
+    const char *nom;
+    Lu lu;
+    std::string avant;
+    std::string apres;
+    const char *verdict;
+    bool apresUnReste = false;  // a number read before it left "re" of its line
+    const char *date = nullptr; // the date as the failed read leaves it
+};
+
+const Coupure PANNES[] = {
+    {"dans un entier", Lu::entier, "1", "2\n", "erreur"},
+    {"a la fin de ligne d'un entier", Lu::entier, "12", "\n", "erreur"},
+    {"dans un reel", Lu::reel, "2.", "5\n", "erreur"},
+    {"dans un mot", Lu::mot, "Sour", "is\n", "erreur"},
+    {"au caractere", Lu::caractere, "", "y\n", "erreur"},
+    {"dans une ligne", Lu::ligne34, "Rue Ha", "ute\n", "faux"},
+    {"dans une date", Lu::date, "05/0", "3/2015\n", "faux", false, "0/0/0"},
+    {"a la fin de ligne d'une date", Lu::date, "05/03/2015", "\n", "faux", false, "0/0/0"},
+    {"au reste avant un entier", Lu::entier, "7 re", "ste\n12\n", "erreur", true},
+    {"au reste avant un reel", Lu::reel, "7 re", "ste\n2.5\n", "erreur", true},
+    {"au reste avant un mot", Lu::mot, "7 re", "ste\nSouris\n", "erreur", true},
+    {"au reste avant un caractere", Lu::caractere, "7 re", "ste\ny\n", "erreur", true},
+    {"au reste avant une ligne", Lu::ligne34, "7 re", "ste\nRue\n", "faux", true},
+    {"au reste avant une date", Lu::date, "7 re", "ste\n05/03/2015\n", "faux", true, "0/0/0"},
+};
+
+class ErreurDeLecture : public testing::TestWithParam<std::tuple<Coupure, int>> {};
+
+TEST_P(ErreurDeLecture, nestPasUneReponseEtRienNEstLuApres) {
+    const auto &[cas, erreur] = GetParam();
+    Prise prise, suivante;
+    const Passage p = passer(Panne{cas.avant, erreur, cas.apres}, [&](Console *c) {
+        if (cas.apresUnReste) {
+            ASSERT_EQ(lire(Lu::entier, c).verdict, "valeur");
+        }
+        prise = lire(cas.lu, c);
+        suivante = lire(Lu::ligne34, c);
+    });
+    EXPECT_FALSE(p.termine);
+    EXPECT_OCTETS("", p.sortie);
+    EXPECT_EQ(cas.verdict, prise.verdict);
+    if (cas.date != nullptr) {
+        EXPECT_EQ(cas.date, prise.valeur);
+    }
+    EXPECT_EQ("faux", suivante.verdict);
+    EXPECT_FALSE(p.relue);
+    EXPECT_OCTETS(cas.apres, p.reste);
+}
+
+using cas::PrintTo;
+
+INSTANTIATE_TEST_SUITE_P(Pannes, ErreurDeLecture,
+                         testing::Combine(testing::ValuesIn(PANNES), testing::Values(EIO, EAGAIN)),
+                         [](const auto &info) {
+                             return nomDeCas(std::get<0>(info.param).nom) + "_" +
+                                    strerrorname_np(std::get<1>(info.param));
+                         });
 
 TEST(Discipline, rienNestJeteAuDebutNiApresLaFinDeLEntree) {
     Passage p = passer("7", [](Console *c) {
@@ -198,7 +291,7 @@ TEST(Discipline, unOctetNulNeDecaleRien) {
         char texte[CAPACITE_TEXTE];
         lireLigne(c, texte, CAPACITE_TEXTE);
         EXPECT_FALSE(c->restePendant);
-        ligne = lire(Lu::ligne34, c);
+        ligne = lire(Lu::ligne34, c).valeur;
     });
     EXPECT_OCTETS("suivante\n", ligne);
 }

@@ -13,6 +13,13 @@ constexpr uint32_t ARTICLES_MAX = 3;
 
 static const char *const ECHEC_ARTICLE = "\nErreur lors de l'encodage de l'article";
 
+// Input that has ended or failed leaves the article without its answer.
+static void exigerReponse(Console *console, Lecture lecture) {
+    if (lecture == Lecture::fin || lecture == Lecture::erreur) {
+        echouer(console->sortie, ECHEC_ARTICLE);
+    }
+}
+
 // A line without a usable number brings the prompt back; its rest is
 // dropped before the next read, as always.
 template <typename T> static void demanderNombre(Console *console, const char *invite, T *champ) {
@@ -20,29 +27,27 @@ template <typename T> static void demanderNombre(Console *console, const char *i
     do {
         fputs(invite, console->sortie);
         lecture = lireNombre(console, champ);
-        if (lecture == Lecture::fin) {
-            echouer(console->sortie, ECHEC_ARTICLE);
-        }
+        exigerReponse(console, lecture);
     } while (lecture != Lecture::valeur);
 }
 
 void encoderArticle(Console *console, Article *article) {
     fputs("\nVeuillez entrer le nom : ", console->sortie);
-    if (lireMot(console, article->nom) == Lecture::fin) {
-        echouer(console->sortie, ECHEC_ARTICLE);
-    }
+    exigerReponse(console, lireMot(console, article->nom));
     demanderNombre(console, "\nVeuillez entrer le prix a l'unite hors TVA : ", &article->prixHTVA);
     demanderNombre(console, "\nVeuillez entrer la quantite desiree : ", &article->quantite);
 }
 
-// Only y or Y means yes; end of input means no.
+// Only y or Y means yes; end of input means no. A read error is no answer
+// at all, never a no.
 static bool encoreUnArticle(Console *console) {
     fputs("Y-a-t-il encore un article ?(Y|n)", console->sortie);
     char reponse = 'y';
-    if (lireCaractere(console, &reponse) == Lecture::fin) {
-        return false;
+    const Lecture lecture = lireCaractere(console, &reponse);
+    if (lecture == Lecture::erreur) {
+        echouer(console->sortie, ECHEC_ARTICLE);
     }
-    return (reponse | 0x20) == 'y';
+    return lecture == Lecture::valeur && (reponse | 0x20) == 'y';
 }
 
 // Clears a terminal with the standard sequence; a file or a pipe is left

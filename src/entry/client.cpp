@@ -17,10 +17,11 @@ static void lireTexte(Console *console, const char *invite, char *champ, int cap
 }
 
 // End of input here is no failure of this read: the name read meets it.
+// A read error is.
 static void lireCodePostal(Console *console, int32_t *codePostal) {
     fputs("\nEntrez le code postal :", console->sortie);
     Lecture lecture = lireNombre(console, codePostal);
-    if (lecture == Lecture::aucune || lecture == Lecture::horsLimites) {
+    if (lecture != Lecture::valeur && lecture != Lecture::fin) {
         echouer(console->sortie, ECHEC_ADRESSE);
     }
 }

@@ -11,6 +11,14 @@
 // first line typed is the first answer, and a line typed in answer to a
 // prompt always reaches that prompt's read. A read that took its newline,
 // or met the end of input, leaves nothing pending and nothing is dropped.
+//
+// A read of the input that fails with an error (a terminal gone, EIO; an
+// input left non-blocking or a socket's timeout, EAGAIN; EINTR) is not its
+// end, and the C library would read again after it: so the discipline
+// tells them apart. The read that meets the failure, in its own bytes or
+// in the drop before them, gives erreur (false for a line or a date read)
+// whatever it took, and the input is never read again: every later read
+// gives the same at once. The caller ends the run there.
 #pragma once
 
 #include "core/records.hpp"
@@ -33,11 +41,11 @@ Lecture lireCaractere(Console *console, char *caractere);
 bool lireLigne(Console *console, char *texte, int capacite);
 
 // The date pattern "%d/%d/%d" into the three fields, as far as it matches.
-// False when one of its numbers lies beyond the 32-bit range; the fields
-// are then left as they were.
+// False when one of its numbers lies beyond the 32-bit range, or on a read
+// error; the fields are then left as they were.
 bool lireDate(Console *console, Date *date);
 
-// True once the input can give nothing more.
+// True once the input can give nothing more: it has ended or failed.
 bool entreeTerminee(const Console *console);
 
 // Drops the input up to and including the next newline, or to its end.

@@ -7,14 +7,16 @@
 #include "core/records.hpp"
 
 // One date prompt and one "%d/%d/%d" read into the date. A line that holds
-// a number beyond the 32-bit range changes nothing and gives false.
+// a number beyond the 32-bit range, or a read that fails, changes nothing
+// and gives false.
 bool encoderDate(Console *console, Date *date);
 
 // 1 when the date names a day of the Gregorian calendar, 0 otherwise.
 int dateValide(const Date *date);
 
 // The callers' loop: date entry until the date is valid. When input has
-// ended with the date still invalid, the run ends with the date message.
+// ended or failed with the date still invalid, the run ends with the date
+// message.
 void saisirDate(Console *console, Date *date);
 
 void encoderClient(Console *console, Client *client);

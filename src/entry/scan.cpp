@@ -34,6 +34,13 @@ static bool estChiffreHexa(int c) {
     return estChiffre(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The next character, or EOF. Once a read of the stream has failed, it is
+// not read again, where getc would try again: a read that met the failure
+// goes no further, not even on to a date's next number.
+static int prendre(FILE *flux) {
+    return ferror(flux) ? EOF : getc(flux);
+}
+
 static void rendre(FILE *flux, int c) {
     if (c != EOF) {
         ungetc(c, flux);
@@ -43,14 +50,14 @@ static void rendre(FILE *flux, int c) {
 // Skips white space, newlines included; false at end of input.
 static bool sauterBlancs(FILE *flux) {
     int c;
-    while ((c = getc(flux)) != EOF && estBlanc(c)) {
+    while ((c = prendre(flux)) != EOF && estBlanc(c)) {
     }
     rendre(flux, c);
     return c != EOF;
 }
 
 bool consommer(FILE *flux, int attendu) {
-    int c = getc(flux);
+    int c = prendre(flux);
     if (c == attendu) {
         return true;
     }
@@ -62,17 +69,17 @@ Lecture scanEntier(FILE *flux, int32_t *valeur) {
     if (!sauterBlancs(flux)) {
         return Lecture::fin;
     }
-    int c = getc(flux);
+    int c = prendre(flux);
     bool negatif = c == '-';
     if (c == '-' || c == '+') {
-        c = getc(flux);
+        c = prendre(flux);
     }
     if (!estChiffre(c)) {
         rendre(flux, c);
         return Lecture::aucune;
     }
     int64_t grandeur = 0;
-    for (; estChiffre(c); c = getc(flux)) {
+    for (; estChiffre(c); c = prendre(flux)) {
         if (grandeur <= GRANDEUR_MAX) {
             grandeur = grandeur * 10 + (c - '0');
         }
@@ -123,7 +130,7 @@ static void prendreChiffre(NombreReel *nombre, int c) {
 static int lireChiffres(FILE *flux, NombreReel *nombre, int c) {
     while (nombre->hexa ? estChiffreHexa(c) : estChiffre(c)) {
         prendreChiffre(nombre, c);
-        c = getc(flux);
+        c = prendre(flux);
     }
     return c;
 }
@@ -133,7 +140,7 @@ static int lireMantisse(FILE *flux, NombreReel *nombre, int c) {
     c = lireChiffres(flux, nombre, c);
     if (c == '.') {
         nombre->point = true;
-        c = lireChiffres(flux, nombre, getc(flux));
+        c = lireChiffres(flux, nombre, prendre(flux));
     }
     return c;
 }
@@ -141,13 +148,13 @@ static int lireMantisse(FILE *flux, NombreReel *nombre, int c) {
 // The exponent after its marker, in decimal digits. scanf takes the marker
 // and its sign even when no digit follows; the number then has none.
 static int lireExposant(FILE *flux, NombreReel *nombre) {
-    int c = getc(flux);
+    int c = prendre(flux);
     bool negatif = c == '-';
     if (c == '+' || c == '-') {
-        c = getc(flux);
+        c = prendre(flux);
     }
     int64_t tape = 0;
-    for (; estChiffre(c); c = getc(flux)) {
+    for (; estChiffre(c); c = prendre(flux)) {
         tape = std::min(tape * 10 + (c - '0'), EXPOSANT_SATURE);
     }
     nombre->exposant += negatif ? -tape : tape;
@@ -177,16 +184,16 @@ Lecture scanReel(FILE *flux, float *valeur) {
         return Lecture::fin;
     }
     NombreReel nombre = {};
-    int c = getc(flux);
+    int c = prendre(flux);
     if (c == '+' || c == '-') {
         nombre.negatif = c == '-';
-        c = getc(flux);
+        c = prendre(flux);
     }
     if (c == '0') {
-        c = getc(flux);
+        c = prendre(flux);
         if ((c | 0x20) == 'x') {
             nombre.hexa = true;
-            c = getc(flux);
+            c = prendre(flux);
         } else {
             prendreChiffre(&nombre, '0');
         }

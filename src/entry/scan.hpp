@@ -11,6 +11,9 @@
 //   as values, and on an unfinished one ("infinit", "na") it has already
 //   swallowed the character that broke the word, so the newline after it
 //   would go and the operator's next line would be dropped as its rest.
+// They stop at the end of their input, whatever ended it, and never read a
+// stream again once a read of it has failed: whether it failed is the line
+// discipline's to tell (discipline.hpp).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +22,9 @@
 enum class Lecture {
     valeur,      // a value was stored
     aucune,      // the input holds no value of this kind here
-    fin,         // input ended (or failed) before a value
+    fin,         // input ended before a value
     horsLimites, // a number was read but the field cannot hold it
+    erreur,      // a read of the input failed, so nothing taken counts (the discipline's verdict)
 };
 
 // Reads the next character if it is `attendu`; no white space is skipped.

@@ -9,37 +9,41 @@
 #include <cstring>
 
 namespace {
-// Input that gives its bytes, then fails every read.
+// Input that gives its bytes, but whose reads fail with `erreur` at
+// `panne`, `pannes` times.
 struct EntreeFaillible {
     std::string octets;
     size_t lus;
+    size_t panne;
+    int erreur;
+    size_t pannes;
+    bool echouee; // a read has failed
+    bool relue;   // and another came after it
 };
 
 ssize_t lireFaillible(void *cookie, char *tampon, size_t taille) {
     auto *entree = static_cast<EntreeFaillible *>(cookie);
-    const size_t n = std::min(taille, entree->octets.size() - entree->lus);
-    if (n == 0) {
-        errno = EIO;
+    entree->relue = entree->relue || entree->echouee;
+    if (entree->lus == entree->panne && entree->pannes > 0) {
+        entree->pannes--;
+        entree->echouee = true;
+        errno = entree->erreur;
         return -1;
     }
+    const size_t borne = entree->lus < entree->panne ? entree->panne : entree->octets.size();
+    const size_t n = std::min(taille, borne - entree->lus);
     memcpy(tampon, entree->octets.data() + entree->lus, n);
     entree->lus += n;
     return static_cast<ssize_t>(n);
 }
 
-FILE *ouvrirEntree(const std::string &octets, FinEntree fin, EntreeFaillible *faillible) {
-    if (fin == FinEntree::erreur) {
-        *faillible = {octets, 0};
-        return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
-    }
-    return fluxDOctets(octets);
+FILE *ouvrirFaillible(EntreeFaillible *faillible) {
+    return fopencookie(faillible, "r", {lireFaillible, nullptr, nullptr, nullptr});
 }
-} // namespace
 
-Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
-               FinEntree fin) {
-    EntreeFaillible faillible;
-    FILE *in = ouvrirEntree(entree, fin, &faillible);
+// `faillible`, when given, is the input behind `in`.
+Passage passerSur(FILE *in, const std::function<void(Console *)> &operation,
+                  const EntreeFaillible *faillible = nullptr) {
     char *tampon = nullptr;
     size_t taille = 0;
     FILE *out = open_memstream(&tampon, &taille);
@@ -55,8 +59,26 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
     fclose(out);
     passage.sortie.assign(tampon, taille);
     free(tampon);
+    passage.relue = faillible != nullptr && faillible->relue;
     passage.reste = resteEtFermer(in);
     return passage;
+}
+} // namespace
+
+Passage passer(const std::string &entree, const std::function<void(Console *)> &operation,
+               FinEntree fin) {
+    if (fin == FinEntree::fin) {
+        return passerSur(fluxDOctets(entree), operation);
+    }
+    // Every read fails once the bytes are taken.
+    EntreeFaillible faillible = {entree, 0, entree.size(), EIO, SIZE_MAX, false, false};
+    return passerSur(ouvrirFaillible(&faillible), operation, &faillible);
+}
+
+Passage passer(const Panne &panne, const std::function<void(Console *)> &operation) {
+    EntreeFaillible faillible = {
+        panne.avant + panne.apres, 0, panne.avant.size(), panne.erreur, 1, false, false};
+    return passerSur(ouvrirFaillible(&faillible), operation, &faillible);
 }
 
 std::string ecrit(const std::function<void(Console *)> &ecrire) {

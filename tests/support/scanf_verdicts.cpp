@@ -13,6 +13,7 @@ int renduScanf(Lecture lecture) {
     case Lecture::aucune:
         return 0;
     case Lecture::fin:
+    case Lecture::erreur: // scanf's input failure; the readers never give it
         return EOF;
     case Lecture::horsLimites:
         break;
