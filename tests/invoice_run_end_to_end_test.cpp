@@ -166,6 +166,16 @@ const Cas CAS[] = {
      .statut = 255,
      .apres = pris(99),
      .avant = pris(99)},
+    // The shipped program reads no environment: the test seam's variables
+    // change nothing of its run.
+    {.nom = "variables du programme d'essai sans effet",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("two_articles"),
+     .statut = 0,
+     .apres = {fichier(NOM, FACTURE)},
+     .environnement = {{"FACTURE_ESSAI_ECHEC_ALLOCATION", "1"},
+                       {"FACTURE_ESSAI_COURSE", NOM},
+                       {"FACTURE_ESSAI_ECHEC", "creerExclusif:1:13,synchroniser:1:5"}}},
     {.nom = "dossier de travail supprime",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = console("two_articles_no_directory"),
