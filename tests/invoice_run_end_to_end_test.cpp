@@ -408,6 +408,16 @@ const Cas HOSTILES[] = {
      .essai = true,
      .environnement = {{"FACTURE_ESSAI_ECHEC", "drapeauxDescripteur:1:22,ouvrir:1:2"}},
      .fermes = {0}},
+    // The same for an error numbered below EBADF: a sandbox that answers
+    // EPERM.
+    {.nom = "drapeaux de l'entree refuses EPERM",
+     .entree = dialogueDuCorpus("two_articles"),
+     .sortie = console("empty"),
+     .statut = 255,
+     .apres = {},
+     .essai = true,
+     .environnement = {{"FACTURE_ESSAI_ECHEC", "drapeauxDescripteur:1:1,ouvrir:1:2"}},
+     .fermes = {0}},
     {.nom = "dev null introuvable pour la sortie",
      .entree = dialogueDuCorpus("two_articles"),
      .sortie = "",
