@@ -28,18 +28,14 @@ TEST(BlocClient, ConsoleEtFluxIdentiques) {
          client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", ANNIVERSAIRE),
          dialogue::BLOC},
         {"champs vides", client("", "", "", "", 0, "", "", ANNIVERSAIRE),
-         "Client : \n"
-         "rue : numero : localité : code postal : 0numéro de tél. : adresse email : "},
+         dialogue::blocClient({"", "", "", "", "0", "", ""})},
         {"code postal negatif",
          client("Léa", "Quai", "3b", "Liège", -400, "0", "lea@x", ANNIVERSAIRE),
-         "Client : Léa\n"
-         "rue : Quainumero : 3blocalité : Liègecode postal : -400numéro de tél. : 0adresse "
-         "email : lea@x"},
+         dialogue::blocClient({"Léa", "Quai", "3b", "Liège", "-400", "0", "lea@x"})},
         {"champs pleins",
          client(l32.c_str(), l32.c_str(), l32.c_str(), l32.c_str(), 2147483647, "01234567890",
                 l32.c_str(), ANNIVERSAIRE),
-         "Client : " + l32 + "\nrue : " + l32 + "numero : " + l32 + "localité : " + l32 +
-             "code postal : 2147483647numéro de tél. : 01234567890adresse email : " + l32},
+         dialogue::blocClient({l32, l32, l32, l32, "2147483647", "01234567890", l32})},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.titre);

@@ -53,8 +53,9 @@ const Validite VALIDITES[] = {
 
 TEST(DateValide, calendrierGregorien) {
     for (const Validite &cas : VALIDITES) {
-        EXPECT_EQ(dateValide(&cas.date), cas.valide ? 1 : 0)
-            << cas.date.jour << "/" << cas.date.mois << "/" << cas.date.annee;
+        SCOPED_TRACE(std::to_string(cas.date.jour) + "/" + std::to_string(cas.date.mois) + "/" +
+                     std::to_string(cas.date.annee));
+        EXPECT_EQ(dateValide(&cas.date), cas.valide ? 1 : 0);
     }
 }
 

@@ -2,6 +2,8 @@
 // long the number. Beyond the range, where scanf's value is undefined,
 // they refuse the value exactly when strtoll or strtof on the characters
 // scanf consumed find it out of range, and still consume those characters.
+// The rows are judged by the judge the readers' fuzz target uses
+// (support/scanf_verdicts.hpp).
 #include "entry/scan.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
@@ -11,41 +13,9 @@
 
 #include <sys/resource.h>
 
-#include <bit>
 #include <string>
 
 namespace {
-
-template <typename T> struct Lecteur {
-    const char *motif;
-    Lecture (*scan)(FILE *, T *);
-    bool (*horsLimites)(const std::string &lus);
-};
-
-const Lecteur<int32_t> ENTIER = {"%d", scanEntier, entierHorsLimites};
-const Lecteur<float> REEL = {"%f", scanReel, reelHorsLimites};
-
-// The reader and scanf, each on its own copy of the input; a refused value
-// leaves the field as it was.
-template <typename T> void commeScanf(const std::string &entree, const Lecteur<T> &lecteur) {
-    FILE *attendu = fluxDOctets(entree);
-    T valeurScanf = -7;
-    const int compteScanf = fscanf(attendu, lecteur.motif, &valeurScanf);
-    const std::string resteScanf = resteEtFermer(attendu);
-    const std::string lus = entree.substr(0, entree.size() - resteScanf.size());
-    FILE *obtenu = fluxDOctets(entree);
-    T valeur = -7;
-    const Lecture lecture = lecteur.scan(obtenu, &valeur);
-    if (compteScanf == 1 && lecteur.horsLimites(lus)) {
-        EXPECT_EQ(lecture, Lecture::horsLimites);
-        EXPECT_EQ(valeur, -7);
-    } else {
-        EXPECT_EQ(compteScanf, renduScanf(lecture));
-        EXPECT_EQ(std::bit_cast<uint32_t>(valeurScanf), std::bit_cast<uint32_t>(valeur))
-            << std::hexfloat << valeurScanf << " / " << valeur;
-    }
-    EXPECT_OCTETS(resteScanf, resteEtFermer(obtenu));
-}
 
 struct Cas {
     const char *nom;
@@ -98,7 +68,7 @@ const Cas ENTIERS[] = {
 class EntierCommeScanf : public testing::TestWithParam<Cas> {};
 
 TEST_P(EntierCommeScanf, memesOctetsMemeValeur) {
-    commeScanf(GetParam().entree, ENTIER);
+    EXPECT_EQ("", ecartEntier(GetParam().entree));
 }
 
 INSTANCIER_TABLE(Entrees, EntierCommeScanf, ENTIERS);
@@ -203,7 +173,7 @@ const Cas REELS[] = {
 class ReelCommeScanf : public testing::TestWithParam<Cas> {};
 
 TEST_P(ReelCommeScanf, memesOctetsMemeValeur) {
-    commeScanf(GetParam().entree, REEL);
+    EXPECT_EQ("", ecartReel(GetParam().entree));
 }
 
 INSTANCIER_TABLE(Entrees, ReelCommeScanf, REELS);
@@ -211,27 +181,31 @@ INSTANCIER_TABLE(Entrees, ReelCommeScanf, REELS);
 // Where scanf takes an infinity or a NaN, the readers see no number: the
 // sign is consumed, the letters stay.
 struct Refus {
+    const char *nom;
     const char *entree;
     const char *reste;
 };
 
-TEST(NombreRefuse, infiniEtNanNeSontPasDesNombres) {
-    const Refus refus[] = {
-        {"inf\n", "inf\n"},
-        {"-nan\n", "nan\n"},
-        {"+INFINITY\n", "INFINITY\n"},
-        // scanf swallows this newline; the reader leaves it, so the
-        // operator's next line is not dropped with it.
-        {"infinit\n", "infinit\n"},
-    };
-    for (const Refus &cas : refus) {
-        FILE *f = fluxDOctets(cas.entree);
-        float valeur = 42;
-        EXPECT_EQ(scanReel(f, &valeur), Lecture::aucune) << cas.entree;
-        EXPECT_EQ(valeur, 42) << cas.entree;
-        EXPECT_OCTETS(cas.reste, resteEtFermer(f));
-    }
+const Refus REFUS[] = {
+    {"inf", "inf\n", "inf\n"},
+    {"moins nan", "-nan\n", "nan\n"},
+    {"plus INFINITY", "+INFINITY\n", "INFINITY\n"},
+    // scanf swallows this newline; the reader leaves it, so the
+    // operator's next line is not dropped with it.
+    {"infinit inacheve", "infinit\n", "infinit\n"},
+};
+
+class NombreRefuse : public testing::TestWithParam<Refus> {};
+
+TEST_P(NombreRefuse, infiniEtNanNeSontPasDesNombres) {
+    FILE *f = fluxDOctets(GetParam().entree);
+    float valeur = 42;
+    EXPECT_EQ(scanReel(f, &valeur), Lecture::aucune);
+    EXPECT_EQ(valeur, 42);
+    EXPECT_OCTETS(GetParam().reste, resteEtFermer(f));
 }
+
+INSTANCIER_TABLE(Entrees, NombreRefuse, REFUS);
 
 // A line of one byte repeated, between a start and an end, made while it
 // is read so that only the reader's own memory counts.

@@ -37,8 +37,7 @@ Article article(const char *nom, float prix, int32_t quantite) {
 // The document down to the table head, for client Martin, with `blancs`
 // blanks after the first two table lines.
 std::string tete(const std::string &date, int blancs) {
-    return dialogue::ENTETE + "\nFacture a payer\nDate de facturation :" + date +
-           "\n Info client :" + dialogue::BLOC + dialogue::teteTableau(blancs);
+    return dialogue::debutDocument(date) + dialogue::BLOC + dialogue::teteTableau(blancs);
 }
 
 // The document as written to the invoice file.

@@ -200,6 +200,20 @@ TEST(FichierFacture, FermetureVerifiee) {
         {"disque plein au vidage", [] { return versDevFull(false); }, perdue, true},
         // The write failed at once; flush and close alone would report success.
         {"ecriture deja perdue, rien en attente", [] { return versDevFull(true); }, perdue, true},
+        // The same on a file whose sync succeeds: the stream's error state
+        // alone still tells of the bytes lost.
+        {"ecriture perdue sous une limite levee depuis",
+         [] {
+             FILE *flux = fopen("facture", "wx");
+             setvbuf(flux, nullptr, _IONBF, 0);
+             const struct rlimit limite = {5, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &limite);
+             fputs("Prix totale :12.100000", flux);
+             const struct rlimit levee = {RLIM_INFINITY, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &levee);
+             return flux;
+         },
+         perdue, true},
         {"taille de fichier limitee",
          [] {
              FILE *flux = fopen("facture", "wx");

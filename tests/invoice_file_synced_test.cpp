@@ -1,7 +1,8 @@
-// The shipped program makes its invoice durable: the file's data are synced
-// before the file is closed, and the working directory after it, so that
-// the name survives too. Seen from outside, in the system calls that strace
-// records of a complete run.
+// The shipped program makes its invoice durable: the whole invoice is
+// written into the file, then the file's data are synced, with no write
+// after the sync, before the file is closed, and the working directory is
+// synced after it, so that the name survives too. Seen from outside, in the system calls that
+// strace records of a complete run.
 #include "support/bytes.hpp"
 #include "support/corpus.hpp"
 #include "support/process.hpp"
@@ -29,12 +30,29 @@ std::string suivant(const std::string &journal, size_t *depuis, const std::strin
     return trouve[1];
 }
 
-TEST(Durabilite, fichierSynchroniseAvantSaFermetureEtDossierApres) {
+// The bytes that the writes to the descriptor in this part of the log
+// wrote; strace writes each call on a line of its own, its result last.
+size_t octetsEcrits(const std::string &partie, const std::string &descripteur) {
+    const std::regex ecriture("(?:^|\\n)(?:write|writev|pwrite64)\\(" + descripteur +
+                              ", [^\\n]*= (\\d+)");
+    size_t octets = 0;
+    for (auto e = std::sregex_iterator(partie.begin(), partie.end(), ecriture);
+         e != std::sregex_iterator(); ++e) {
+        octets += std::stoul((*e)[1]);
+    }
+    return octets;
+}
+
+TEST(Durabilite, fichierEcritPuisSynchroniseAvantSaFermetureEtDossierApres) {
     ASSERT_EQ(access(STRACE, X_OK), 0) << "strace is missing: apt-get install strace";
     DossierTemporaire traces;
     const std::string journal = traces.chemin() + "/appels";
     Lancement lancement;
-    lancement.argv = {STRACE,          "-o", journal, "-e", "trace=openat,fsync,fdatasync,close",
+    lancement.argv = {STRACE,
+                      "-o",
+                      journal,
+                      "-e",
+                      "trace=openat,write,writev,pwrite64,fsync,fdatasync,close",
                       programmeLivre()};
     lancement.entree = dialogueDuCorpus("two_articles");
     // A sanitized build's leak check cannot run under ptrace.
@@ -47,10 +65,21 @@ TEST(Durabilite, fichierSynchroniseAvantSaFermetureEtDossierApres) {
     const std::string fichier = suivant(
         appels, &position, R"(openat\(AT_FDCWD, "Martin20150305_1", [^)]*O_EXCL[^)]*\)\s*= (\d+))");
     ASSERT_NE(fichier, "") << appels;
-    EXPECT_NE(suivant(appels, &position, "fsync\\((" + fichier + ")\\)\\s*= 0"), "")
+    const size_t ouvert = position;
+    ASSERT_NE(suivant(appels, &position, "fsync\\((" + fichier + ")\\)\\s*= 0"), "")
         << "the file is not synced before it is closed:\n"
         << appels;
-    EXPECT_NE(suivant(appels, &position, "close\\((" + fichier + ")\\)\\s*= 0"), "") << appels;
+    const size_t synchronise = position;
+    ASSERT_NE(suivant(appels, &position, "close\\((" + fichier + ")\\)\\s*= 0"), "") << appels;
+    // Every byte of the invoice is in the file before its sync, and none is
+    // written between the sync and the close.
+    EXPECT_EQ(attenduDuCorpus("two_articles.fichier").size(),
+              octetsEcrits(appels.substr(ouvert, synchronise - ouvert), fichier))
+        << "the invoice is not all written before the file's sync:\n"
+        << appels;
+    EXPECT_EQ(0u, octetsEcrits(appels.substr(synchronise, position - synchronise), fichier))
+        << "the file is written after its sync:\n"
+        << appels;
     const std::string dossier = suivant(
         appels, &position, R"(openat\(AT_FDCWD, "\.", O_RDONLY\|O_DIRECTORY[^)]*\)\s*= (\d+))");
     ASSERT_NE(dossier, "") << "the working directory is not opened after the file's close:\n"

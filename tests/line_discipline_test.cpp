@@ -138,31 +138,36 @@ INSTANCIER_TABLE(Lectures, Discipline, CAS);
 
 // A line cut by the end of input is still a line; one cut by a read error
 // (a failing disk, a terminal gone) is no line at all.
-TEST(Discipline, uneErreurDeLectureApresUnDebutDeLigneNeDonneAucuneLigne) {
-    const struct {
-        const char *titre;
-        std::string entree;
-        FinEntree fin;
-        bool lue;
-        std::string texte;
-    } cas[] = {
-        {"fin d'entree apres un debut de ligne", "Rue Hau", FinEntree::fin, true, "Rue Hau"},
-        {"erreur apres un debut de ligne", "Rue Hau", FinEntree::erreur, false, "Rue Hau"},
-        {"erreur apres une ligne entiere", "Rue\n", FinEntree::erreur, true, "Rue\n"},
-        {"erreur d'emblee", "", FinEntree::erreur, false, ""},
-    };
-    for (const auto &c : cas) {
-        SCOPED_TRACE(c.titre);
-        char texte[CAPACITE_TEXTE] = {};
-        bool lue = false;
-        const Passage p = passer(
-            c.entree, [&](Console *console) { lue = lireLigne(console, texte, CAPACITE_TEXTE); },
-            c.fin);
-        EXPECT_FALSE(p.termine);
-        EXPECT_EQ(c.lue, lue);
-        EXPECT_OCTETS(c.texte, texte);
-    }
+struct LigneInterrompue {
+    const char *nom;
+    std::string entree;
+    FinEntree fin;
+    bool lue;
+    std::string texte;
+};
+
+const LigneInterrompue INTERRUPTIONS[] = {
+    {"fin d'entree apres un debut de ligne", "Rue Hau", FinEntree::fin, true, "Rue Hau"},
+    {"erreur apres un debut de ligne", "Rue Hau", FinEntree::erreur, false, "Rue Hau"},
+    {"erreur apres une ligne entiere", "Rue\n", FinEntree::erreur, true, "Rue\n"},
+    {"erreur d'emblee", "", FinEntree::erreur, false, ""},
+};
+
+class LectureInterrompue : public testing::TestWithParam<LigneInterrompue> {};
+
+TEST_P(LectureInterrompue, uneErreurApresUnDebutDeLigneNeDonneAucuneLigne) {
+    const LigneInterrompue &c = GetParam();
+    char texte[CAPACITE_TEXTE] = {};
+    bool lue = false;
+    const Passage p = passer(
+        c.entree, [&](Console *console) { lue = lireLigne(console, texte, CAPACITE_TEXTE); },
+        c.fin);
+    EXPECT_FALSE(p.termine);
+    EXPECT_EQ(c.lue, lue);
+    EXPECT_OCTETS(c.texte, texte);
 }
+
+INSTANCIER_TABLE(Discipline, LectureInterrompue, INTERRUPTIONS);
 
 // A read of the input that fails (EIO, EAGAIN) is never an answer: the
 // read that meets it, in its own bytes or in the drop of the rest before
@@ -244,29 +249,34 @@ TEST(Discipline, rienNestJeteAuDebutNiApresLaFinDeLEntree) {
 }
 
 // Only a newline ends the line dropped, and nothing after it is taken.
-TEST(CleanKeyboard, jusquALaFinDeLigneOuDeLEntree) {
-    const struct {
-        const char *titre;
-        std::string entree;
-        std::string reste;
-    } cas[] = {
-        {"reste de ligne", "reste de ligne\nsuivante\n", "suivante\n"},
-        {"fin de ligne seule", "\n\nsuivante\n", "\nsuivante\n"},
-        {"retour chariot et fin de ligne", "\r\nsuivante\n", "suivante\n"},
-        {"retour chariot dans la ligne", "a\rb\nsuivante\n", "suivante\n"},
-        {"octet nul dans la ligne", std::string("a\0b\n", 4) + "suivante\n", "suivante\n"},
-        {"sans fin de ligne", "sans fin de ligne", ""},
-        {"entree vide", "", ""},
-    };
-    for (const auto &c : cas) {
-        SCOPED_TRACE(c.titre);
-        const Passage p =
-            passer(c.entree, [](Console *console) { EXPECT_EQ(clean_keyboard(console), 1); });
-        EXPECT_FALSE(p.termine);
-        EXPECT_OCTETS(c.reste, p.reste);
-        EXPECT_OCTETS("", p.sortie);
-    }
+struct LigneJetee {
+    const char *nom;
+    std::string entree;
+    std::string reste;
+};
+
+const LigneJetee JETEES[] = {
+    {"reste de ligne", "reste de ligne\nsuivante\n", "suivante\n"},
+    {"fin de ligne seule", "\n\nsuivante\n", "\nsuivante\n"},
+    {"retour chariot et fin de ligne", "\r\nsuivante\n", "suivante\n"},
+    {"retour chariot dans la ligne", "a\rb\nsuivante\n", "suivante\n"},
+    {"octet nul dans la ligne", std::string("a\0b\n", 4) + "suivante\n", "suivante\n"},
+    {"sans fin de ligne", "sans fin de ligne", ""},
+    {"entree vide", "", ""},
+};
+
+class CleanKeyboard : public testing::TestWithParam<LigneJetee> {};
+
+TEST_P(CleanKeyboard, jusquALaFinDeLigneOuDeLEntree) {
+    const LigneJetee &c = GetParam();
+    const Passage p =
+        passer(c.entree, [](Console *console) { EXPECT_EQ(clean_keyboard(console), 1); });
+    EXPECT_FALSE(p.termine);
+    EXPECT_OCTETS(c.reste, p.reste);
+    EXPECT_OCTETS("", p.sortie);
 }
+
+INSTANCIER_TABLE(Lignes, CleanKeyboard, JETEES);
 
 TEST(CleanFgets, retireLaPremiereFinDeLigne) {
     char texte[] = "Rue Haute\n";

@@ -2,6 +2,7 @@
 // uninitialised value, and at the end of a complete run nothing left
 // allocated; a failed run leaks nothing unreachable either.
 #include "support/bytes.hpp"
+#include "support/case_name.hpp"
 #include "support/dialogue.hpp"
 #include "support/process.hpp"
 
@@ -57,41 +58,58 @@ TEST_F(Memcheck, passageCompletSansRienLaisser) {
 
 // A failure ends the process where it is met; what the run still holds is
 // reachable, never lost.
-TEST_F(Memcheck, passagesEchouesSansFuite) {
-    const std::string entrees[] = {
-        "",
-        ENTREE_DATE + "Rue Haute\n12\nMons\nabc\n",
-        ENTREE_DATE + ENTREE_CLIENT + "Clavier\n25.50\n",
-        ENTREE_DATE + std::string(40, 'r') + "\n12\nMons\n7000\nMartin\n",
-    };
-    for (const std::string &entree : entrees) {
-        Execution execution = sousMemcheck(entree, "definite,indirect,possible");
-        EXPECT_EQ(execution.statut, 255) << resume(execution) << echapper(entree);
-        EXPECT_OCTETS("", execution.erreurs);
-    }
+struct PassageEchoue {
+    const char *nom;
+    std::string entree;
+};
+
+const PassageEchoue ECHOUES[] = {
+    {"entree vide", ""},
+    {"code postal en lettres", ENTREE_DATE + "Rue Haute\n12\nMons\nabc\n"},
+    {"fin dans un article", ENTREE_DATE + ENTREE_CLIENT + "Clavier\n25.50\n"},
+    {"rue trop longue", ENTREE_DATE + std::string(40, 'r') + "\n12\nMons\n7000\nMartin\n"},
+};
+
+class PassageEchoueSousMemcheck : public Memcheck,
+                                  public testing::WithParamInterface<PassageEchoue> {};
+
+TEST_P(PassageEchoueSousMemcheck, sansFuite) {
+    Execution execution = sousMemcheck(GetParam().entree, "definite,indirect,possible");
+    EXPECT_EQ(execution.statut, 255) << resume(execution);
+    EXPECT_OCTETS("", execution.erreurs);
 }
+
+INSTANCIER_TABLE(Memcheck, PassageEchoueSousMemcheck, ECHOUES);
 
 // A growth of the article array that fails releases the array before the
 // run ends: with the first and with the second growth made to fail, no
 // block is left without a pointer to it.
-TEST_F(Memcheck, croissanceImpossibleSansBlocPerdu) {
-    const std::string article = "Clavier\n25.50\n2\ny\n";
-    const struct {
-        const char *allocation; // the one that fails: 1 is the first slot
-        std::string entree;
-    } cas[] = {
-        {"2", ENTREE_DATE + ENTREE_CLIENT + article + "Souris\n"},
-        {"3", ENTREE_DATE + ENTREE_CLIENT + article + article + "Souris\n"},
-    };
-    for (const auto &c : cas) {
-        SCOPED_TRACE(c.allocation);
-        Execution execution = sousMemcheck(c.entree, "definite,indirect,possible", FACTURE_ESSAI,
-                                           {{"FACTURE_ESSAI_ECHEC_ALLOCATION", c.allocation}});
-        EXPECT_EQ(execution.statut, 255) << resume(execution);
-        EXPECT_TRUE(execution.sortie.ends_with(dialogue::ECHEC_CROISSANCE))
-            << echapper(execution.sortie);
-        EXPECT_OCTETS("", execution.erreurs);
-    }
+struct CroissanceImpossible {
+    const char *nom;
+    const char *allocation; // the one that fails: 1 is the first slot
+    std::string entree;
+};
+
+const std::string UN_ARTICLE = "Clavier\n25.50\n2\ny\n";
+
+const CroissanceImpossible CROISSANCES[] = {
+    {"premiere croissance", "2", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + "Souris\n"},
+    {"seconde croissance", "3", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + UN_ARTICLE + "Souris\n"},
+};
+
+class CroissanceSousMemcheck : public Memcheck,
+                               public testing::WithParamInterface<CroissanceImpossible> {};
+
+TEST_P(CroissanceSousMemcheck, sansBlocPerdu) {
+    const CroissanceImpossible &cas = GetParam();
+    Execution execution = sousMemcheck(cas.entree, "definite,indirect,possible", FACTURE_ESSAI,
+                                       {{"FACTURE_ESSAI_ECHEC_ALLOCATION", cas.allocation}});
+    EXPECT_EQ(execution.statut, 255) << resume(execution);
+    EXPECT_TRUE(execution.sortie.ends_with(dialogue::ECHEC_CROISSANCE))
+        << echapper(execution.sortie);
+    EXPECT_OCTETS("", execution.erreurs);
 }
+
+INSTANCIER_TABLE(Memcheck, CroissanceSousMemcheck, CROISSANCES);
 
 } // namespace

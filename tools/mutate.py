@@ -18,6 +18,13 @@ or character literal plus or minus one, and a statement deleted.
 
 PATH: files or directories of src/ (all of src/ by default). Not part of
 the test command: a run over all of src/ takes the better part of an hour.
+
+A survivor is a fault the suite lets through until someone shows that it
+changes nothing a run can show; it is judged equivalent only once that
+reason is written in tools/mutation-equivalents.txt, which the report reads:
+it lists the survivors judged equivalent with their reasons apart from the
+others, and names the entries that no longer match their line or that the
+suite now catches.
 """
 
 import argparse
@@ -37,6 +44,7 @@ from dataclasses import dataclass, field
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parent.parent
+EQUIVALENTS = Path(__file__).resolve().parent / "mutation-equivalents.txt"
 
 TOKEN = re.compile(
     r"""
@@ -102,6 +110,7 @@ class Mutant:
     end: int
     replacement: str
     change: str
+    signature: str = ""
     status: str = "not run"
     tests: list = field(default_factory=list)
 
@@ -275,17 +284,58 @@ def line_of(text, offset):
     return text.count("\n", 0, offset) + 1
 
 
+def signature(text, start, end, replacement):
+    """How the list of equivalents names a mutation: the line it changes,
+    its blanks folded, with the change in place as [[before => after]]. It
+    follows its line wherever the line moves, and lapses when the line
+    itself changes."""
+    first = text.rfind("\n", 0, start) + 1
+    changed = text[start:end]
+    last = end if changed.endswith("\n") else text.find("\n", end)
+    last = len(text) if last < 0 else last
+    marked = f"{text[first:start]}[[{changed} => {replacement}]]{text[end:last]}"
+    return " ".join(marked.split())
+
+
 def mutants_of(path, text):
     found = []
     previous = None
     for t in code_tokens(text):
         for replacement, change in token_changes(text, previous, t):
-            found.append(Mutant(path, line_of(text, t.start), t.start, t.end, replacement, change))
+            found.append(Mutant(path, line_of(text, t.start), t.start, t.end, replacement, change,
+                                signature(text, t.start, t.end, replacement)))
         previous = t
     for line, start, end, deleted in deletions(text):
         summary = " ".join(deleted.split())
-        found.append(Mutant(path, line, start, end, "", f"deleted: {summary}"))
+        found.append(Mutant(path, line, start, end, "", f"deleted: {summary}",
+                            signature(text, start, end, "")))
     return found
+
+
+def equivalents():
+    """The survivors judged equivalent: {(path, signature): reason}. Each
+    entry is a line "path: signature" followed by its reason, indented; an
+    entry without one is refused."""
+    entries, key, where = {}, None, 0
+
+    def reasoned():
+        if key is not None and not entries[key]:
+            raise SystemExit(f"mutate: {EQUIVALENTS.name}:{where}: no reason written")
+
+    for number, line in enumerate(EQUIVALENTS.read_text().splitlines(), 1):
+        if line.startswith("#") or not line.strip():
+            continue
+        if line[0] in " \t":
+            if key is None:
+                raise SystemExit(f"mutate: {EQUIVALENTS.name}:{number}: a reason without its entry")
+            entries[key] = " ".join((entries[key] + " " + line).split())
+            continue
+        reasoned()
+        path, _, named = line.partition(": ")
+        key, where = (path, " ".join(named.split())), number
+        entries[key] = ""
+    reasoned()
+    return entries
 
 
 def source_files(tree, paths):
@@ -397,23 +447,53 @@ def count(mutants, status):
     return sum(1 for m in mutants if m.status == status)
 
 
-def summary(mutants, elapsed):
+def key(mutant):
+    return (mutant.path, mutant.signature)
+
+
+def lapsed(mutants, judged, made):
+    """The entries of the files given that name none of their mutations any
+    more, and those whose mutation the suite caught."""
+    paths = {path for path, _ in made}
+    gone = [k for k in judged if k[0] in paths and k not in made]
+    caught = [key(m) for m in mutants if m.status == "caught" and key(m) in judged]
+    return gone, caught
+
+
+def summary(mutants, elapsed, judged, made):
     tried = [m for m in mutants if m.status != "not run"]
     caught, survived = count(tried, "caught"), count(tried, "survived")
+    survivors = [m for m in tried if m.status == "survived"]
+    equivalent = [m for m in survivors if key(m) in judged]
+    unexplained = [m for m in survivors if key(m) not in judged]
     lines = [
         f"mutations: {len(mutants)} made, {len(tried)} tried in {elapsed:.0f} s:"
-        f" {caught} caught, {survived} survived, {count(tried, 'not built')} not built",
+        f" {caught} caught, {survived} survived ({len(equivalent)} judged equivalent),"
+        f" {count(tried, 'not built')} not built",
     ]
     if caught + survived:
-        lines.append(f"caught: {100 * caught / (caught + survived):.1f} % of those built")
+        lines.append(f"caught: {100 * caught / (caught + survived):.1f} % of those built,"
+                     f" {100 * caught / (caught + len(unexplained)):.1f} % of those not"
+                     f" judged equivalent")
     for path in sorted({m.path for m in tried}):
         mine = [m for m in tried if m.path == path]
         lines.append(f"  {path}: {len(mine)} tried, {count(mine, 'caught')} caught,"
                      f" {count(mine, 'survived')} survived, {count(mine, 'not built')} not built")
-    lines.append("survivors:" if survived else "survivors: none")
-    for m in tried:
-        if m.status == "survived":
-            lines.append(f"  {described(m)}")
+    lines.append(f"survivors judged equivalent ({EQUIVALENTS.name}):" if equivalent
+                 else "survivors judged equivalent: none")
+    for m in equivalent:
+        lines.append(f"  {described(m)}\n      {judged[key(m)]}")
+    # Each with the entry that would judge it equivalent, once its reason
+    # is written under it.
+    lines.append("survivors not judged equivalent: faults the suite lets through until a"
+                 " reason is written" if unexplained else "survivors not judged equivalent: none")
+    for m in unexplained:
+        lines.append(f"  {described(m)}\n      entry: {m.path}: {m.signature}")
+    gone, caught_now = lapsed(mutants, judged, made)
+    for k in gone:
+        lines.append(f"entry naming no mutation any more (its line changed): {k[0]}: {k[1]}")
+    for k in caught_now:
+        lines.append(f"entry whose mutation the suite now catches: {k[0]}: {k[1]}")
     return "\n".join(lines)
 
 
@@ -439,10 +519,14 @@ def described(mutant):
     return f"{mutant.path}:{mutant.line}: {mutant.change}"
 
 
-def chosen(options):
+def every_mutant(options):
     mutants = []
     for path in source_files(TOP, options.paths):
         mutants.extend(mutants_of(path, (TOP / path).read_text()))
+    return mutants
+
+
+def chosen(options, mutants):
     if options.only:
         mutants = [m for m in mutants if options.only.search(described(m))]
     if options.shuffle is not None:
@@ -459,14 +543,16 @@ def require_packages():
 def main():
     options = arguments()
     require_packages()
-    mutants = chosen(options)
+    judged = equivalents()
+    made = every_mutant(options)
+    mutants = chosen(options, made)
     if options.list:
         for m in mutants:
             print(described(m))
         return
     start = time.monotonic()
     try_all(mutants, options, start)
-    text = summary(mutants, time.monotonic() - start)
+    text = summary(mutants, time.monotonic() - start, judged, {key(m) for m in made})
     print(text)
     if options.report:
         options.report.write_text(text + "\n")

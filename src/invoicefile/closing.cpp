@@ -33,10 +33,10 @@ static bool toujoursLie(FILE *fichier) {
 }
 
 void fermerFichier(const Console *console, FILE *fichier) {
-    const bool vide = viderFlux(fichier) == 0;
+    const bool vidageReussi = viderFlux(fichier) == 0;
     const bool intact = ferror(fichier) == 0;
     const bool durable =
-        vide && intact && synchroniser(fileno(fichier)) == 0 && toujoursLie(fichier);
+        vidageReussi && intact && synchroniser(fileno(fichier)) == 0 && toujoursLie(fichier);
     const bool ferme = fermerFlux(fichier) == 0;
     if (!durable || !ferme) {
         echouer(console->sortie, "\nErreur lors de l'écriture du fichier");

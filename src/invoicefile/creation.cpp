@@ -18,9 +18,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-namespace {
-constexpr int DERNIER_NUMERO = 99;
-} // namespace
+static constexpr int DERNIER_NUMERO = 99;
 
 // An entry that cannot be looked at counts as free: the exclusive creation
 // still refuses it if it exists, and reports any other fault.

@@ -1,6 +1,16 @@
-// The tables of cases: each row has a `nom`, a description that names its
-// test and is all a failure prints of the row (what differs is in the
-// failure itself, as bytes).
+// The tables of cases, written one of two ways:
+// - named rows, one test a row (INSTANCIER_TABLE below), for every row that
+//   runs an operation of the program on input or a console: a read, an
+//   entry, a whole run, a session. Each row has a `nom`, a description that
+//   names its test and is all a failure prints of the row (what differs is
+//   in the failure itself, as bytes); ctest lists it, runs it and reports
+//   it alone.
+// - titled rows looped in one test, each under SCOPED_TRACE of its title,
+//   where each row gives a value to a writer or a predicate (a block, a
+//   price line, a date's validity, a name's digits) and checks what it
+//   gives, the rows together making one property; or where the rows must
+//   share a set-up that is put back once after all of them (a time limit,
+//   a file size limit, a signal's disposition).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The program's texts, as the tests expect them, each written here once:
-// the prompts in their order, the messages that end a run, the example
-// client and its block, the firm's header, and the table head of the
+// the prompts in their order, the messages that end a run, the client
+// block and the example client's, the document's opening with the firm's
+// header, and the table head of the
 // invoice document, whose blanks alone tell the console's text from the
 // file's. Whole expected texts are files of the corpus.
 #pragma once
@@ -34,18 +35,24 @@ inline const std::string MAXIMUM = "Vous avez ateint le nombre d'article maximum
 // Written to a terminal, and only there, right before the maximum message.
 inline const std::string EFFACEMENT = "\033[H\033[2J\033[3J";
 
-// The messages that end a run with status -1, each after the prompt of the
-// read that failed.
+// The messages that end a run with status -1. Those of the entry follow
+// the prompt of the read that failed.
 inline const std::string ECHEC_DATE = "\nErreur lors de l'encodage de la date";
 inline const std::string ECHEC_ADRESSE = "\nErreur lors de l'encodage de l'adresse";
 inline const std::string ECHEC_CONTACT = "\nErreur lors de l'encodage des coo de contact";
 inline const std::string ECHEC_NETTOYAGE = "Une erreur est arrivé lors du nettoygae \\0";
 inline const std::string ECHEC_ARTICLE = "\nErreur lors de l'encodage de l'article";
+// After the question answered yes: the array cannot grow for the next
+// article.
 inline const std::string ECHEC_CROISSANCE = "ERREUR ALLOCATION !";
+// After the file's name, before the first article's prompt.
 inline const std::string ECHEC_PREMIER_ARTICLE = "ERREUR ALLOCATION ARTICLE!";
+// After the name whose creation failed, and its newline.
 inline const std::string ECHEC_OUVERTURE = "Erreur lors de l'ouverture du fichier";
+// After the client block and the names tried, if any.
 inline const std::string ECHEC_NOMS_PRIS =
     "\nErreur : les 99 noms de fichier de cette facture sont déjà pris";
+// After the whole invoice on the console, its total last.
 inline const std::string ECHEC_ECRITURE = "\nErreur lors de l'écriture du fichier";
 
 // Typed answers: the invoice date, and the example client's, one for each
@@ -66,9 +73,22 @@ inline const std::string ENTREE_CLIENT = [] {
 // The name of the example's invoice file, when no earlier one exists.
 inline const std::string NOM_FICHIER = "Martin20150305_1";
 
+// The particulars a client block shows, as typed, in its order.
+struct Particularites {
+    std::string nom, rue, numero, localite, codePostal, telephone, email;
+};
+
+// The client block: each particular after its label, the name alone ending
+// a line, the birthday never shown.
+inline std::string blocClient(const Particularites &p) {
+    return "Client : " + p.nom + "\nrue : " + p.rue + "numero : " + p.numero +
+           "localité : " + p.localite + "code postal : " + p.codePostal +
+           "numéro de tél. : " + p.telephone + "adresse email : " + p.email;
+}
+
+// The example client's block.
 inline const std::string BLOC =
-    "Client : Martin\nrue : Rue Hautenumero : 12localité : Monscode postal :"
-    " 7000numéro de tél. : 04 123 456adresse email : martin";
+    blocClient({"Martin", "Rue Haute", "12", "Mons", "7000", "04 123 456", "martin"});
 
 // The names a run showed between the client block and its first article,
 // in order: more than one when it lost a race for a name, the last being
@@ -77,6 +97,12 @@ std::vector<std::string> nomsAnnonces(const std::string &sortie);
 
 // The firm's header, which opens every invoice document.
 inline const std::string ENTETE = "Ombrelune\nChemin des Saules 9, 6990 Brumeval\n";
+
+// A document's opening, up to its client block: the firm's header, the
+// title, the date as written, then the client's heading.
+inline std::string debutDocument(const std::string &date) {
+    return ENTETE + "\nFacture a payer\nDate de facturation :" + date + "\n Info client :";
+}
 // The rule that opens, divides and closes the table: a bar, 93 hyphens, a
 // bar.
 inline const std::string REGLE = "|" + std::string(93, '-') + "|";

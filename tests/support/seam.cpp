@@ -10,61 +10,8 @@
 
 Injection injectionEssai = {};
 
-// The functions of the seam that FACTURE_ESSAI_ECHEC can name.
-static bool appelConnu(const char *appel) {
-    static const char *const connus[] = {
-        "creerExclusif",       "viderFlux", "fermerFlux", "examiner",     "examinerOuvert",
-        "drapeauxDescripteur", "ouvrir",    "fermer",     "synchroniser",
-    };
-    for (const char *connu : connus) {
-        if (strcmp(connu, appel) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Reads the failures of FACTURE_ESSAI_ECHEC, one "function:n:errno" each;
-// a list it cannot read aborts the run, so that no test passes on a
-// failure that never happened.
-static void lireEchecs(const char *liste) {
-    for (EchecAppel *echec = injectionEssai.echecs;; ++echec) {
-        int lus = 0;
-        if (injectionEssai.nombreEchecs == ECHECS_POSSIBLES ||
-            sscanf(liste, "%31[^:]:%d:%d%n", echec->appel, &echec->rang, &echec->erreur, &lus) !=
-                3 ||
-            !appelConnu(echec->appel)) {
-            abort();
-        }
-        ++injectionEssai.nombreEchecs;
-        liste += lus;
-        if (*liste != ',') {
-            return;
-        }
-        ++liste;
-    }
-}
-
-static void lireEnvironnement() {
-    static bool lu = false;
-    if (lu) {
-        return;
-    }
-    lu = true;
-    if (const char *v = getenv("FACTURE_ESSAI_ECHEC_ALLOCATION")) {
-        injectionEssai.allocationEnEchec = atoi(v);
-    }
-    if (const char *v = getenv("FACTURE_ESSAI_COURSE")) {
-        injectionEssai.nomPrisEnCourse = v;
-    }
-    if (const char *v = getenv("FACTURE_ESSAI_ECHEC")) {
-        lireEchecs(v);
-    }
-}
-
 // Counts a call of the function; true, with errno set, when it must fail.
 static bool appelEchoue(const char *appel) {
-    lireEnvironnement();
     bool echoue = false;
     for (int i = 0; i < injectionEssai.nombreEchecs; ++i) {
         EchecAppel *echec = &injectionEssai.echecs[i];
@@ -77,7 +24,6 @@ static bool appelEchoue(const char *appel) {
 }
 
 static bool allocationEchoue() {
-    lireEnvironnement();
     injectionEssai.allocationsFaites++;
     return injectionEssai.allocationsFaites == injectionEssai.allocationEnEchec;
 }
@@ -91,7 +37,6 @@ void *reallouer(void *bloc, size_t taille) {
 }
 
 FILE *creerExclusif(const char *nom) {
-    lireEnvironnement();
     const char *pris = injectionEssai.nomPrisEnCourse;
     if (pris != nullptr && strcmp(pris, nom) == 0) {
         if (FILE *autre = fopen(nom, "wx")) {

@@ -27,9 +27,8 @@ struct Injection {
     int nombreEchecs;
 };
 
-// The test process's injection settings. A test binary that runs as the
-// program itself (facture_essai) takes them from the environment instead:
-// FACTURE_ESSAI_ECHEC_ALLOCATION=N, FACTURE_ESSAI_COURSE=name and
-// FACTURE_ESSAI_ECHEC=function:n:errno[,function:n:errno...], e.g.
-// "synchroniser:2:5" for the second sync failing with EIO.
+// The test process's injection settings, which it sets itself: zero
+// (`injectionEssai = {}`) is no injection at all. Only the program built on
+// the test seam (facture_essai) takes them from its environment, at its
+// start (seam_program.cpp).
 extern Injection injectionEssai;
