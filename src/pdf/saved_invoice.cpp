@@ -7,6 +7,7 @@
 #include "pdf/saved_invoice.hpp"
 
 #include "core/records.hpp"
+#include "pdf/amounts.hpp"
 #include "render/invoice_texts.hpp"
 #include "render/pricing.hpp"
 
@@ -367,10 +368,6 @@ bool nombreEcrit(std::string_view nombre, size_t precision) {
     return point == 1 || chiffres[0] != '0';
 }
 
-bool nonFini(std::string_view nombre) {
-    return nombre == "inf" || nombre == "-inf" || nombre == "nan" || nombre == "-nan";
-}
-
 // A number field: what the conversion would write of the value read must
 // be the bytes read, padding included.
 bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t position,
@@ -389,7 +386,7 @@ bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t posi
             ecrit = remplir(piece, std::to_string(entier));
         }
     } else if (nombreEcrit(nombre, piece.precision) ||
-               (piece.champ.genre == Genre::total && nonFini(nombre))) {
+               (piece.champ.genre == Genre::total && totalNonFini(nombre))) {
         ecrit = remplir(piece, nombre);
     }
     if (ecrit.empty() || ecrit != brut) {
