@@ -108,5 +108,9 @@ TotauxFrancais totauxFrancais(std::string_view total) {
     mpz_mul_ui(exact.v, tvac.v, CENTIMES_PAR_EURO);
     diviserArrondi(htva.v, exact.v, TVAC_POUR_100_HTVA);
     mpz_sub(tva.v, tvac.v, htva.v);
-    return {centimesEnFrancais(tvac.v), centimesEnFrancais(htva.v), centimesEnFrancais(tva.v)};
+    TotauxFrancais totaux;
+    totaux.tvac = centimesEnFrancais(tvac.v);
+    totaux.htva = centimesEnFrancais(htva.v);
+    totaux.tva = centimesEnFrancais(tva.v);
+    return totaux;
 }
