@@ -109,8 +109,8 @@ double dessinerReferences(const Page &page, const FactureLue *facture,
                           const std::string &reference) {
     const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
     const Bloc titre = bloc(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
-    poser(page.cairo, titre, TITRE, gauche, page.y - 4);
-    double y = page.y - 4 + hauteur(titre) + ECART_LIGNES;
+    poser(page.cairo, titre, TITRE, gauche, page.y);
+    double y = page.y + hauteur(titre) + ECART_LIGNES;
     y += dessinerReference(page, y, "Référence", texteVisible(reference)) + ECART_LIGNES;
     y += dessinerReference(page, y, "Date", dateFacture(facture));
     return y - page.y;
