@@ -133,7 +133,7 @@ TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier) 
 
 // The clerk who is not root cannot read the file: nobody makes it in a
 // folder of theirs and takes their own read permission away.
-TEST(PdfDUnFichierIllisible, NobodyLitLeMessageEtRienNEstFait) {
+TEST(PdfPour_nobody, UnFichierIllisibleDonneSonMessageEtRienDeFait) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can start a run as nobody";
     }
