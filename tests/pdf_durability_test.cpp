@@ -73,6 +73,11 @@ const Cas CAS[] = {
      INTACT,
      {},
      panne("renommer:1:18")},
+    {"une erreur sans nom francais est nommee par son symbole",
+     echec("écriture impossible (Erreur système EREMOTEIO)"),
+     INTACT,
+     {},
+     panne("ecrire:1:121")},
     {"un signal de fin en pleine ecriture",
      "",
      INTACT,
@@ -92,6 +97,34 @@ const Cas CAS[] = {
 };
 
 class PdfEntierOuRien : public testing::TestWithParam<Cas> {};
+
+// The invoice file itself cannot be read: nothing is made.
+struct Illisible {
+    const char *nom;
+    std::string panne;
+    std::string erreurs;
+};
+
+const Illisible ILLISIBLES[] = {
+    {"un etat illisible", "examiner:1:116",
+     "facture-pdf: " + F + ": état illisible (Descripteur de fichier NFS obsolète)\n"},
+    {"une lecture en echec", "lire:1:5",
+     "facture-pdf: " + F + ": lecture impossible (Erreur d'entrée/sortie)\n"},
+};
+
+class FactureIllisible : public testing::TestWithParam<Illisible> {};
+
+TEST_P(FactureIllisible, MessageStatutEtRienDeFait) {
+    Lancement lancement = lancementPdf({F}, {fichier(F, FACTURE)});
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = panne(GetParam().panne);
+    const Execution run = executer(lancement);
+    EXPECT_OCTETS(GetParam().erreurs, run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    EXPECT_EQ(decrire({fichier(F, FACTURE)}), decrire(inventorier(run.dossier.chemin())));
+}
+
+INSTANCIER_TABLE(Cas, FactureIllisible, ILLISIBLES);
 
 TEST_P(PdfEntierOuRien, MessageStatutEtDossierIntact) {
     const Cas &ligne = GetParam();
