@@ -11,6 +11,7 @@ declare -A FACTURE_SONDES=(
     [g++]=cmd:g++
     [git]=cmd:git
     [libgtest-dev]=file:/usr/include/gtest/gtest.h
+    [libgmp-dev]=glob:/usr/include/*/gmp.h
     [clang]=cmd:clang++
     [libclang-rt-14-dev]=glob:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
     [clang-format]=cmd:clang-format
@@ -76,8 +77,9 @@ require_packages() { # package...
     done
 }
 
-# What building and starting the program needs.
-FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
+# What building the programs and starting facture needs (libgmp-dev: the
+# sums of facture-pdf).
+FACTURE_PAQUETS_PROGRAMME=(cmake make g++ libgmp-dev)
 # What building and checking the Debian package needs.
 FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
 # What building facture-pdf needs besides (its libraries and its fonts),
