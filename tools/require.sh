@@ -35,6 +35,7 @@ declare -A FACTURE_SONDES=(
     [libpango1.0-dev]=file:/usr/include/pango-1.0/pango/pangocairo.h
     [fonts-dejavu-core]=file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
     [fonts-droid-fallback]=file:/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+    [fonts-freefont-ttf]=file:/usr/share/fonts/truetype/freefont/FreeSans.ttf
     [qpdf]=cmd:qpdf
     [poppler-utils]=cmd:pdftotext
     [mupdf-tools]=cmd:mutool
@@ -84,7 +85,8 @@ FACTURE_PAQUETS_PROGRAMME=(cmake make g++ libgmp-dev)
 FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
 # What building facture-pdf needs besides (its libraries and its fonts),
 # and what its tests read its PDFs with.
-FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-droid-fallback)
+FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-droid-fallback
+    fonts-freefont-ttf)
 FACTURE_PAQUETS_LECTEURS_PDF=(qpdf poppler-utils mupdf-tools)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang

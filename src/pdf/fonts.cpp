@@ -2,10 +2,12 @@
 // fontconfig configuration that knows the fonts below and nothing else, so
 // that neither the fonts a user installed nor a fontconfig setting of
 // theirs can change a byte of the output. DejaVu Sans (fonts-dejavu-core)
-// sets the text; Droid Sans Fallback (fonts-droid-fallback), the one
-// Debian font that covers Chinese, Japanese and Korean in one file, takes
-// the characters DejaVu lacks, so that they are drawn, take their width
-// and stay in the text. The glyphs are hinted neither in shape nor in
+// sets the text. Two fonts take the characters it lacks, so that they are
+// drawn, take their width and stay in the text: Droid Sans Fallback
+// (fonts-droid-fallback), the one Debian font that covers Chinese,
+// Japanese and Korean in one file, and FreeSans (fonts-freefont-ttf) for
+// the pictures of the control characters (U+2400 to U+2421), which DejaVu
+// does not have. The glyphs are hinted neither in shape nor in
 // metrics, and the language is fixed, so that the environment (LANGUAGE,
 // the locale) cannot change a position either.
 #include "pdf/pdf.hpp"
@@ -22,6 +24,7 @@ constexpr const char *FICHIERS_POLICES[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
 };
 
 FcConfig *configurationPrivee() {

@@ -80,6 +80,23 @@ void filet(const Page &page, double x, double y, double largeur, double epaisseu
     cairo_stroke(page.cairo);
 }
 
+// An amount that wraps breaks between its groups of digits rather than
+// inside one: a zero-width space, which draws nothing, follows each
+// narrow no-break space that parts two groups.
+std::string coupable(const std::string &montant) {
+    static const std::string SEPARATEUR = "\u202f";
+    static const std::string COUPURE = "\u200b";
+    std::string texte;
+    for (size_t debut = 0;;) {
+        const size_t separateur = montant.find(SEPARATEUR, debut);
+        if (separateur == std::string::npos) {
+            return texte + montant.substr(debut);
+        }
+        texte += montant.substr(debut, separateur + SEPARATEUR.size() - debut) + COUPURE;
+        debut = separateur + SEPARATEUR.size();
+    }
+}
+
 // ---- The head ---------------------------------------------------------
 
 constexpr double LARGEUR_FIRME = 220;
@@ -213,9 +230,9 @@ void dessinerRangee(Page &page, const Cellules &cellules, const Style &style, bo
 }
 
 Cellules cellulesDe(const LigneLue &ligne) {
-    return {texteVisible(ligne.designation), montantFrancais(ligne.prixHTVA),
+    return {texteVisible(ligne.designation), coupable(montantFrancais(ligne.prixHTVA)),
             texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
-            montantFrancais(ligne.montant)};
+            coupable(montantFrancais(ligne.montant))};
 }
 
 void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes) {
@@ -241,7 +258,7 @@ void dessinerSomme(Page &page, const char *etiquette, const std::string &montant
     const double largeurMontant = LARGEUR_SOMMES - LARGEUR_ETIQUETTE_SOMME - MARGE_CELLULE;
     const Bloc texteEtiquette = bloc(page, etiquette, style, {LARGEUR_ETIQUETTE_SOMME});
     const Bloc texteMontant =
-        bloc(page, montant, style,
+        bloc(page, coupable(montant), style,
              {largeurMontant, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
     poser(page.cairo, texteEtiquette, style, gauche + MARGE_CELLULE, page.y);
     poser(page.cairo, texteMontant, style, gauche + LARGEUR_ETIQUETTE_SOMME, page.y);
