@@ -37,6 +37,10 @@ FcConfig *configurationPrivee() {
             return nullptr;
         }
     }
+    // Made the current one too: pango starts fontconfig in a thread of its
+    // own, which then finds it rather than reading the system's
+    // configuration and its fonts.
+    FcConfigSetCurrent(configuration);
     return configuration;
 }
 
@@ -69,8 +73,13 @@ Polices *chargerPolices() {
     return polices;
 }
 
+// Pango lets go of its configuration only when given another: the
+// configuration is taken back before the map goes, and fontconfig then
+// lets go of it as its current one.
 void libererPolices(Polices *polices) {
     g_object_unref(polices->contexte);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(polices->carte), nullptr);
     g_object_unref(polices->carte);
+    FcFini();
     delete polices;
 }
