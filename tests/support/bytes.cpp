@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -35,7 +36,24 @@ std::string autour(const std::string &octets, size_t decalage) {
     return echapper(octets.substr(debut, decalage - debut + CONTEXTE));
 }
 
+ssize_t capturer(void *cookie, const char *octets, size_t taille) {
+    auto *capture = static_cast<std::string *>(cookie);
+    if (capture->size() + taille > PLAFOND_CAPTURE) {
+        fprintf(stderr,
+                "a console captured in process would pass %zu bytes, the tests' ceiling: does the "
+                "operation write without end? Its first bytes: %s\n",
+                PLAFOND_CAPTURE, echapper(capture->substr(0, 200)).c_str());
+        abort();
+    }
+    capture->append(octets, taille);
+    return static_cast<ssize_t>(taille);
+}
+
 } // namespace
+
+FILE *fluxDeCapture(std::string *capture) {
+    return fopencookie(capture, "w", {nullptr, capturer, nullptr, nullptr});
+}
 
 FILE *fluxDOctets(std::string_view octets) {
     // Reading only: the buffer is never written.

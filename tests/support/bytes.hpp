@@ -4,13 +4,25 @@
 // need GoogleTest where they are used; the rest serves the fuzz targets.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+// What the tests capture of one console at most, in process or from a
+// child: far above any run's, far below what a program writing without end
+// would make the machine hold.
+constexpr size_t PLAFOND_CAPTURE = size_t{16} << 20;
+
 // A stream that reads the bytes, which must outlive it; null with errno
 // when it cannot be opened.
 FILE *fluxDOctets(std::string_view octets);
+
+// A stream whose bytes are appended to *capture, which must outlive it. A
+// write that would take it past PLAFOND_CAPTURE says so on standard error
+// and aborts the process: nothing else stops an operation that writes
+// without end, and the abort fails the test (or is the fuzzer's crash).
+FILE *fluxDeCapture(std::string *capture);
 
 // What the stream still holds, read to its end, an end already met
 // notwithstanding; the stream is then closed.

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,14 +107,28 @@ char lettreGenre(GenreEntree genre) {
     return '?';
 }
 
-// False, leaving contenu empty, when the file cannot be opened.
+// False, leaving contenu empty, when the file cannot be opened or read to
+// its end. Plain read(2), not a stream: a file of /proc whose process ends
+// between the open and the read fails that read with ESRCH, which a file
+// stream turns into an exception.
 bool lireDans(const std::string &chemin, std::string *contenu) {
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
+    const int fd = open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    contenu->assign(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-    return true;
+    char tampon[4096];
+    for (;;) {
+        const ssize_t lus = read(fd, tampon, sizeof tampon);
+        if (lus > 0) {
+            contenu->append(tampon, static_cast<size_t>(lus));
+        } else if (lus == 0 || errno != EINTR) {
+            close(fd);
+            if (lus < 0) {
+                contenu->clear();
+            }
+            return lus == 0;
+        }
+    }
 }
 
 void supprimerArborescence(const std::string &chemin) {

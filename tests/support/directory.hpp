@@ -17,8 +17,8 @@
 // A file's bytes; throws when it cannot be read.
 std::string lireFichier(const std::string &chemin);
 
-// The same, empty when it cannot be read: for an entry that may vanish
-// meanwhile, as a process's under /proc.
+// The same, empty when it cannot be opened or read to its end: for an
+// entry that may vanish meanwhile, as a process's under /proc.
 std::string lireFichierOuVide(const std::string &chemin);
 
 // ---- Entries of a directory ---------------------------------------------

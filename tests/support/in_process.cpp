@@ -40,11 +40,9 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
                FinEntree fin) {
     EntreeFaillible faillible;
     FILE *in = ouvrirEntree(entree, fin, &faillible);
-    char *tampon = nullptr;
-    size_t taille = 0;
-    FILE *out = open_memstream(&tampon, &taille);
-    Console console = {in, out, false};
     Passage passage = {};
+    FILE *out = fluxDeCapture(&passage.sortie);
+    Console console = {in, out, false};
     injectionEssai.terminerParException = true;
     try {
         operation(&console);
@@ -53,8 +51,6 @@ Passage passer(const std::string &entree, const std::function<void(Console *)> &
         passage.statut = fin.statut;
     }
     fclose(out);
-    passage.sortie.assign(tampon, taille);
-    free(tampon);
     passage.reste = resteEtFermer(in);
     return passage;
 }
