@@ -459,7 +459,7 @@ TEST_P(BoutEnBout, consoleStatutEtFichiers) {
     EXPECT_OCTETS("", execution.erreurs);
     EXPECT_OCTETS(cas.sortie, execution.sortie);
     if (!cas.dossierSupprime) {
-        EXPECT_EQ(decrire(cas.apres), decrire(inventorier(execution.dossier.chemin())));
+        EXPECT_DOSSIER(execution.dossier.chemin(), cas.apres);
     }
 }
 

@@ -279,9 +279,9 @@ TEST_F(Harnais, DossierPrepareEtInventaireExact) {
     EXPECT_EQ(0, r.statut) << resume(r) << echapper(r.erreurs);
     const std::string dossierReel = fs::canonical(r.dossier.chemin()).string();
     EXPECT_OCTETS("1|/ailleurs|" + dossierReel + "\n", r.sortie);
-    EXPECT_EQ(decrire({dossier("d"), fichier("d/f", "\nf\n"), lien("l", "cible-absente"),
-                       fichier("n", std::string("n\0", 2)), fifo("p")}),
-              decrire(inventorier(r.dossier.chemin())));
+    EXPECT_DOSSIER(r.dossier.chemin(),
+                   {dossier("d"), fichier("d/f", "\nf\n"), lien("l", "cible-absente"),
+                    fichier("n", std::string("n\0", 2)), fifo("p")});
 }
 
 TEST_F(Harnais, ChaqueExecutionAUnDossierNeufSupprimeEnsuite) {
@@ -309,8 +309,7 @@ TEST_F(Harnais, LimiteDeTailleTueLEcrivainSansCouperLaCapture) {
     EXPECT_TRUE(r.termine) << resume(r);
     EXPECT_OCTETS("head=153\n" + std::string(5000, 'o'), r.sortie);
     EXPECT_OCTETS("File size limit exceeded\n", r.erreurs);
-    EXPECT_EQ(decrire({fichier("f", std::string(1000, '\0'))}),
-              decrire(inventorier(r.dossier.chemin())));
+    EXPECT_DOSSIER(r.dossier.chemin(), {fichier("f", std::string(1000, '\0'))});
 }
 
 // A clerk who is not root: the user nobody, its group alone, in a directory
@@ -327,7 +326,7 @@ TEST_F(Harnais, EnfantEnNobodyDansSonDossier) {
     Execution r = executer(lancement);
     EXPECT_TRUE(r.termine) << resume(r);
     EXPECT_OCTETS("nobody\nnogroup\n300 nobody\nillisible\n", r.sortie);
-    EXPECT_EQ(decrire({fichier("f", "x\n")}), decrire(inventorier(r.dossier.chemin())));
+    EXPECT_DOSSIER(r.dossier.chemin(), {fichier("f", "x\n")});
 }
 
 // A program inside a folder that only root may enter, as in a clone under
@@ -391,9 +390,8 @@ TEST_F(Harnais, CopiesSimultaneesDansLeMemeDossier) {
     EXPECT_EQ(0, course.issues[1].statut) << resume(course.issues[1]);
     EXPECT_OCTETS("", course.issues[0].sortie);
     EXPECT_OCTETS("de ecrit\n", course.issues[1].sortie);
-    EXPECT_EQ(
-        decrire({fifo("p"), fichier("trace-ecrit", "ecrit\n"), fichier("trace-lit", "lit\n")}),
-        decrire(inventorier(course.dossier.chemin())));
+    EXPECT_DOSSIER(course.dossier.chemin(),
+                   {fifo("p"), fichier("trace-ecrit", "ecrit\n"), fichier("trace-lit", "lit\n")});
 }
 
 TEST_F(Harnais, CopiesSimultaneesChacuneDansSonDossier) {
@@ -413,8 +411,8 @@ TEST_F(Harnais, CopiesSimultaneesChacuneDansSonDossier) {
     EXPECT_EQ(0, issues[0].statut) << resume(issues[0]);
     EXPECT_EQ(0, issues[1].statut) << resume(issues[1]);
     EXPECT_OCTETS("de ecrit\n", issues[1].sortie);
-    EXPECT_EQ(decrire({fichier("trace", "ecrit\n")}), decrire(inventorier(ecrivain.chemin())));
-    EXPECT_EQ(decrire({fichier("trace", "lit\n")}), decrire(inventorier(lecteur.chemin())));
+    EXPECT_DOSSIER(ecrivain.chemin(), {fichier("trace", "ecrit\n")});
+    EXPECT_DOSSIER(lecteur.chemin(), {fichier("trace", "lit\n")});
 }
 
 // Every view shows the folder itself; once it is gone, nothing is left
@@ -653,7 +651,7 @@ TEST_F(Harnais, TerminalNePerdRienALaFermeture) {
     Issue issue = conclure(session);
     EXPECT_EQ(100000u, issue.sortie.size());
     EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('x'));
-    EXPECT_EQ(decrire({fichier("a", "present")}), decrire(inventorier(session.dossier.chemin())));
+    EXPECT_DOSSIER(session.dossier.chemin(), {fichier("a", "present")});
 }
 
 TEST_F(Harnais, SessionAbandonneeNeLaisseRien) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,25 @@ std::string echapperOctet(unsigned char c) {
 std::string autour(const std::string &octets, size_t decalage) {
     const size_t debut = decalage > CONTEXTE ? decalage - CONTEXTE : 0;
     return echapper(octets.substr(debut, decalage - debut + CONTEXTE));
+}
+
+// The files each expected text was read from, by its bytes: two files may
+// hold the same.
+std::map<std::string, std::vector<std::string>> &origines() {
+    static std::map<std::string, std::vector<std::string>> connues;
+    return connues;
+}
+
+std::string origineDe(const std::string &octets) {
+    const auto trouvee = origines().find(octets);
+    if (trouvee == origines().end()) {
+        return "";
+    }
+    std::string chemins;
+    for (const std::string &chemin : trouvee->second) {
+        chemins += (chemins.empty() ? ", as in " : " or ") + chemin;
+    }
+    return chemins;
 }
 
 ssize_t capturer(void *cookie, const char *octets, size_t taille) {
@@ -78,6 +99,16 @@ std::string echapper(const std::string &octets) {
     return texte + "\"";
 }
 
+void retenirOrigine(const std::string &octets, const std::string &chemin) {
+    if (octets.empty()) {
+        return; // an empty text says nothing of where it came from
+    }
+    std::vector<std::string> &chemins = origines()[octets];
+    if (std::find(chemins.begin(), chemins.end(), chemin) == chemins.end()) {
+        chemins.push_back(chemin);
+    }
+}
+
 std::string ecartOctets(const std::string &attendu, const std::string &obtenu) {
     if (attendu == obtenu) {
         return "";
@@ -85,9 +116,9 @@ std::string ecartOctets(const std::string &attendu, const std::string &obtenu) {
     const size_t decalage = static_cast<size_t>(
         std::mismatch(attendu.begin(), attendu.end(), obtenu.begin(), obtenu.end()).first -
         attendu.begin());
-    return "bytes differ\n  expected (" + std::to_string(attendu.size()) +
-           " bytes): " + echapper(attendu) + "\n  actual (" + std::to_string(obtenu.size()) +
-           " bytes): " + echapper(obtenu) + "\n  first difference at byte " +
-           std::to_string(decalage) + ": expected " + autour(attendu, decalage) + ", actual " +
-           autour(obtenu, decalage);
+    return "bytes differ\n  expected (" + std::to_string(attendu.size()) + " bytes" +
+           origineDe(attendu) + "): " + echapper(attendu) + "\n  actual (" +
+           std::to_string(obtenu.size()) + " bytes): " + echapper(obtenu) +
+           "\n  first difference at byte " + std::to_string(decalage) + ": expected " +
+           autour(attendu, decalage) + ", actual " + autour(obtenu, decalage);
 }

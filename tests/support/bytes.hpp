@@ -30,8 +30,14 @@ std::string resteEtFermer(FILE *flux);
 
 std::string echapper(const std::string &octets);
 
-// Empty when the two hold the same bytes; else both sides escaped, and the
-// offset of the first difference with a little of each side around it.
+// Remembers that these bytes were read from the file at chemin, so that a
+// comparison that expects them names that file.
+void retenirOrigine(const std::string &octets, const std::string &chemin);
+
+// Empty when the two hold the same bytes; else both sides escaped (the
+// expected side with the file it was read from, if retenirOrigine knows
+// it), and the offset of the first difference with a little of each side
+// around it.
 std::string ecartOctets(const std::string &attendu, const std::string &obtenu);
 
 // Fails the test, as EXPECT_EQ does, when obtenu is not attendu byte for

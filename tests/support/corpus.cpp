@@ -1,5 +1,6 @@
 #include "support/corpus.hpp"
 
+#include "support/bytes.hpp"
 #include "support/directory.hpp"
 
 #include <algorithm>
@@ -21,5 +22,8 @@ std::string dialogueDuCorpus(const std::string &nom) {
 }
 
 std::string attenduDuCorpus(const std::string &nom) {
-    return lireFichier(std::string(FACTURE_CORPUS) + "/attendus/" + nom);
+    const std::string chemin = std::string(FACTURE_CORPUS) + "/attendus/" + nom;
+    std::string attendu = lireFichier(chemin);
+    retenirOrigine(attendu, chemin);
+    return attendu;
 }

@@ -16,5 +16,6 @@ std::vector<std::string> dialoguesDuCorpus();
 // The bytes of tests/corpus/<nom>.
 std::string dialogueDuCorpus(const std::string &nom);
 
-// The bytes of tests/corpus/attendus/<nom>, e.g. "two_articles.console".
+// The bytes of tests/corpus/attendus/<nom>, e.g. "two_articles.console";
+// a comparison that expects them names that file (bytes.hpp).
 std::string attenduDuCorpus(const std::string &nom);

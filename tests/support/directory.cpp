@@ -131,6 +131,38 @@ bool lireDans(const std::string &chemin, std::string *contenu) {
     }
 }
 
+// The kinds and names of the entries, on one line.
+std::string nommer(const std::vector<Entree> &entrees) {
+    std::string texte;
+    for (const Entree &entree : entrees) {
+        texte += (texte.empty() ? "" : ", ") + std::string(1, lettreGenre(entree.genre)) + " " +
+                 echapper(entree.nom);
+    }
+    return texte.empty() ? "(none)" : texte;
+}
+
+// For each entry found with the kind and name of an expected one, what
+// differs in its contents.
+std::string ecartsDeContenu(const std::vector<Entree> &attendues,
+                            const std::vector<Entree> &trouvees) {
+    std::string ecarts;
+    for (const Entree &attendue : attendues) {
+        const auto trouvee =
+            std::find_if(trouvees.begin(), trouvees.end(), [&](const Entree &entree) {
+                return entree.nom == attendue.nom && entree.genre == attendue.genre;
+            });
+        if (trouvee == trouvees.end()) {
+            continue;
+        }
+        if (const std::string ecart = ecartOctets(attendue.contenu, trouvee->contenu);
+            !ecart.empty()) {
+            ecarts += (attendue.genre == GenreEntree::Lien ? "link " : "file ") +
+                      echapper(attendue.nom) + ": " + ecart + "\n";
+        }
+    }
+    return ecarts;
+}
+
 void supprimerArborescence(const std::string &chemin) {
     std::error_code ignoree; // a tree already gone is fine
     fs::remove_all(chemin, ignoree);
@@ -201,6 +233,19 @@ std::string decrire(std::vector<Entree> entrees) {
         texte += '\n';
     }
     return texte;
+}
+
+std::string ecartDossier(const std::string &dossier, const std::vector<Entree> &attendues) {
+    std::vector<Entree> tries = attendues;
+    trierParNom(tries);
+    const std::vector<Entree> trouvees = inventorier(dossier);
+    std::string ecart;
+    if (nommer(tries) != nommer(trouvees)) {
+        ecart += "entries differ\n  expected: " + nommer(tries) +
+                 "\n  actual:   " + nommer(trouvees) + "\n";
+    }
+    ecart += ecartsDeContenu(tries, trouvees);
+    return ecart.empty() ? "" : "in " + dossier + ", " + ecart;
 }
 
 // ---- Temporary directories ----------------------------------------------
