@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 // Input that gives its bytes, then fails every read.
@@ -22,7 +21,7 @@ ssize_t lireFaillible(void *cookie, char *tampon, size_t taille) {
         errno = EIO;
         return -1;
     }
-    memcpy(tampon, entree->octets.data() + entree->lus, n);
+    entree->octets.copy(tampon, n, entree->lus);
     entree->lus += n;
     return static_cast<ssize_t>(n);
 }

@@ -23,8 +23,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 using Horloge = std::chrono::steady_clock;
 
 namespace {
@@ -71,7 +69,8 @@ TexteC environnementEnfant(const Lancement &lancement) {
         }
     }
     for (const auto &[nom, valeur] : lancement.environnement) {
-        env.textes.push_back(nom + "=" + valeur);
+        std::string variable = nom;
+        env.textes.push_back(variable.append("=").append(valeur));
     }
     env.fixer();
     return env;
@@ -275,7 +274,7 @@ struct Preparatifs {
 std::string copierPourNobody(const std::string &programme,
                              std::optional<DossierTemporaire> &copie) {
     copie.emplace();
-    const std::string chemin =
+    std::string chemin =
         copie->chemin() + "/" + std::filesystem::path(programme).filename().string();
     std::error_code erreur;
     std::filesystem::copy_file(programme, chemin, erreur);
@@ -438,6 +437,7 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
                                 const std::vector<std::string> &entrees) {
     amenagerDossier(lancement, dossier);
     std::vector<Poste> postes;
+    postes.reserve(entrees.size());
     for (const std::string &entree : entrees) {
         postes.push_back({dossier, entree});
     }
@@ -490,6 +490,7 @@ std::vector<Issue> executerPostes(const Lancement &lancement, const std::vector<
     demarrerTous(lancement, postes, suivis);
     suivreJusquaLaFin(suivis, echeance);
     std::vector<Issue> issues;
+    issues.reserve(suivis.size());
     for (Suivi &suivi : suivis) {
         issues.push_back(std::move(suivi.issue));
     }

@@ -114,7 +114,8 @@ DossierPartage::DossierPartage(int montages) {
         const std::string point = "vue" + std::to_string(i);
         preparerDossier(racine, {dossier(point)});
         auto &montage = montages_.emplace_back(std::make_unique<Montage>());
-        montage->point = racine + "/" + point;
+        montage->point = racine;
+        montage->point.append("/").append(point);
         demarrerServeur(racine, "partage", point, montage->serveur);
         attendreMontage(*montage, racine);
         vues_.push_back(montage->point);
