@@ -463,9 +463,18 @@ TEST_P(BoutEnBout, consoleStatutEtFichiers) {
     }
 }
 
-INSTANCIER_TABLE(Runs, BoutEnBout, CAS);
+// A row's test is named by its description, then the dialogue it types,
+// whose expected texts bear the same name (tests/corpus/attendus); a row
+// run on the seam program says so at the end.
+std::string nomDeLigne(const Cas &cas) {
+    const std::string dialogue = nomDuDialogue(cas.entree);
+    return nomDeCas(cas.nom) + (dialogue.empty() ? "" : "__" + dialogue) +
+           (cas.essai ? SUFFIXE_ESSAI : "");
+}
 
-INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
+INSTANCIER_TABLE_NOMMEE(Runs, BoutEnBout, CAS, nomDeLigne);
+
+INSTANCIER_TABLE_NOMMEE(Hostiles, BoutEnBout, HOSTILES, nomDeLigne);
 
 // The invoice file expected of a dialogue, when its run leaves one.
 std::optional<std::string> factureAttendue(const std::string &nom) {

@@ -74,7 +74,8 @@ TEST_F(Memcheck, passagesEchouesSansFuite) {
 // A growth of the article array that fails releases the array before the
 // run ends: with the first and with the second growth made to fail, no
 // block is left without a pointer to it.
-TEST_F(Memcheck, croissanceImpossibleSansBlocPerdu) {
+// Run on the seam program, hence its name's end (case_name.hpp).
+TEST_F(Memcheck, croissanceImpossibleSansBlocPerdu_essai) {
     const std::string article = "Clavier\n25.50\n2\ny\n";
     const struct {
         const char *allocation; // the one that fails: 1 is the first slot

@@ -45,13 +45,10 @@ std::map<std::string, std::vector<std::string>> &origines() {
     return connues;
 }
 
+// ", as in PATH" for ecartOctets, or empty.
 std::string origineDe(const std::string &octets) {
-    const auto trouvee = origines().find(octets);
-    if (trouvee == origines().end()) {
-        return "";
-    }
     std::string chemins;
-    for (const std::string &chemin : trouvee->second) {
+    for (const std::string &chemin : originesDe(octets)) {
         chemins += (chemins.empty() ? ", as in " : " or ") + chemin;
     }
     return chemins;
@@ -107,6 +104,11 @@ void retenirOrigine(const std::string &octets, const std::string &chemin) {
     if (std::find(chemins.begin(), chemins.end(), chemin) == chemins.end()) {
         chemins.push_back(chemin);
     }
+}
+
+std::vector<std::string> originesDe(const std::string &octets) {
+    const auto trouvee = origines().find(octets);
+    return trouvee == origines().end() ? std::vector<std::string>{} : trouvee->second;
 }
 
 std::string ecartOctets(const std::string &attendu, const std::string &obtenu) {

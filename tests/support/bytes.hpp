@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the tests capture of one console at most, in process or from a
 // child: far above any run's, far below what a program writing without end
@@ -33,6 +34,9 @@ std::string echapper(const std::string &octets);
 // Remembers that these bytes were read from the file at chemin, so that a
 // comparison that expects them names that file.
 void retenirOrigine(const std::string &octets, const std::string &chemin);
+
+// The files these bytes were read from, as retenirOrigine was told.
+std::vector<std::string> originesDe(const std::string &octets);
 
 // Empty when the two hold the same bytes; else both sides escaped (the
 // expected side with the file it was read from, if retenirOrigine knows

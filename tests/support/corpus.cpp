@@ -18,7 +18,20 @@ std::vector<std::string> dialoguesDuCorpus() {
 }
 
 std::string dialogueDuCorpus(const std::string &nom) {
-    return lireFichier(std::string(FACTURE_CORPUS) + "/" + nom);
+    const std::string chemin = std::string(FACTURE_CORPUS) + "/" + nom;
+    std::string dialogue = lireFichier(chemin);
+    retenirOrigine(dialogue, chemin);
+    return dialogue;
+}
+
+std::string nomDuDialogue(const std::string &entree) {
+    for (const std::string &chemin : originesDe(entree)) {
+        const std::filesystem::path lu(chemin);
+        if (lu.parent_path() == FACTURE_CORPUS) {
+            return lu.filename().string();
+        }
+    }
+    return "";
 }
 
 std::string attenduDuCorpus(const std::string &nom) {
