@@ -34,7 +34,7 @@ mkdir -p "$journaux"
 reussis=0
 echoues=0
 sautes=0
-# The failures shown so far, one record each: name, stage, what it printed.
+# The failures shown so far, one "name<TAB>stage" line each.
 montres=$journaux/failures-shown
 : >"$montres"
 # The skipped tests named so far.
@@ -71,30 +71,25 @@ compter() { # log succeeded
 # From a ctest log: each failing test's name and what it printed, where a
 # GoogleTest case keeps only what lies between its RUN and FAILED lines
 # (its failures, once), then ctest's list of the failing tests. A test
-# that failed the same way in an earlier stage refers to that report.
+# whose failure an earlier stage showed refers to that stage's report.
 echecsCtest() { # log stage
     awk -v max=60 -v montres="$montres" -v etape="$2" '
         BEGIN {
-            FS = "\036"
             while ((getline enregistrement < montres) > 0) {
-                split(enregistrement, champ, "\036")
-                vuDans[champ[1]] = champ[2]; vuCorps[champ[1]] = champ[3]
+                split(enregistrement, champ, "\t")
+                vuDans[champ[1]] = champ[2]
             }
-            FS = " "
         }
-        function fin(   corps) {
+        function fin() {
             if (!enCours) return
-            corps = ""
-            for (i = 1; i <= n; i++) corps = corps ligne[i] "\035"
-            if (nom in vuDans && vuCorps[nom] == corps) {
-                print "    the same failure as in \"" vuDans[nom] "\" above"
-                enCours = 0
+            enCours = 0
+            if (nom in vuDans) {
+                print "    its failure is shown above, under \"" vuDans[nom] "\""
                 return
             }
             for (i = 1; i <= n && i <= max; i++) print "    " ligne[i]
             if (n > max) print "    ... (" n - max " more lines in the log)"
-            if (!(nom in vuDans)) printf "%s\036%s\036%s\n", nom, etape, corps >> montres
-            enCours = 0
+            print nom "\t" etape >> montres
         }
         /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
             fin()
