@@ -187,7 +187,8 @@ bilan() { # log status start shown label
 
 # Runs one stage into its log: its name as it starts, its result as it
 # ends. Gives the stage's status. A ctest run writes its JUnit report
-# beside the log (junit LOG below), which names the tests it skipped.
+# beside the log (--output-junit build/logs/LOG.xml), which names the
+# tests it skipped.
 etape() { # label log command...
     local libelle=$1 journal=$journaux/$2.log debut=$SECONDS statut=0
     rm -f "${journal%.log}.xml"
@@ -198,10 +199,6 @@ etape() { # label log command...
     return "$statut"
 }
 
-# The option that makes ctest write the JUnit report of a stage's log.
-junit() { # log
-    echo "--output-junit=$journaux/$1.xml"
-}
 
 # A stage whose lines are shown, indented, as they come.
 etapeSuivie() { # label log command...
@@ -257,8 +254,9 @@ fuzzer() {
 }
 
 construire "build (debug)" build-debug compilerPreset debug
-etape "tests (debug)" tests-debug ctest --preset debug "$(junit tests-debug)"
-etape "coverage of src/ (gcovr, 100 % required)" coverage tools/coverage.sh "$(junit coverage)"
+etape "tests (debug)" tests-debug ctest --preset debug --output-junit "$journaux/tests-debug.xml"
+etape "coverage of src/ (gcovr, 100 % required)" coverage \
+    tools/coverage.sh --output-junit "$journaux/coverage.xml"
 etape "style (clang-format, clang-tidy)" style tools/check-style.sh build/debug
 construire "build (release), installed stripped" build-release compilerLivres
 # The end-to-end tests (label bout-en-bout) of the debug build, each run
@@ -268,10 +266,11 @@ mapfile -t livresVariables < <(variablesDesLivres)
 nomsLivres=$(cd "$livres/bin" && echo *)
 etape "end-to-end tests of the shipped ${nomsLivres// /, }" tests-release \
     env "${livresVariables[@]}" ctest --test-dir build/debug -L bout-en-bout -E '_essai$' \
-    --output-on-failure -j 4 "$(junit tests-release)"
+    --output-on-failure -j 4 --output-junit "$journaux/tests-release.xml"
 etape "Debian package" package tools/check-package.sh
 fuzzer
 construire "build (sanitizers)" build-sanitize compilerPreset sanitize
 echo "(valgrind cannot run a sanitized program: the sanitized build has no memcheck runs)"
-etape "tests (sanitizers)" tests-sanitize ctest --preset sanitize "$(junit tests-sanitize)"
+etape "tests (sanitizers)" tests-sanitize \
+    ctest --preset sanitize --output-junit "$journaux/tests-sanitize.xml"
 compterEtSortir
