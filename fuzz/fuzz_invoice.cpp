@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {
     std::string_view entree(reinterpret_cast<const char *>(donnees), taille);
     int allocationEnEchec = 0;
     if (!entree.empty() && entree[0] >= 1 && entree[0] <= ALLOCATIONS_MAX) {
-        allocationEnEchec = entree[0];
+        allocationEnEchec = static_cast<unsigned char>(entree[0]);
         entree.remove_prefix(1);
     }
     const IssueFacturation issue = facturerIsolement(entree, allocationEnEchec);

@@ -108,7 +108,7 @@ TEST(FichierFacture, NomEtCreation) {
             attendues.push_back(fichier(c.attendu, ""));
         }
         // The new file, empty, and every earlier entry as it was.
-        EXPECT_EQ(decrire(attendues), decrire(inventorier(".")));
+        EXPECT_DOSSIER(".", attendues);
     }
     alarm(0);
 }
@@ -126,9 +126,8 @@ TEST(FichierFacture, CourseAvecUnAutrePassage) {
     ASSERT_NE(nullptr, flux);
     fputs("facture de ce passage", flux);
     fclose(flux);
-    EXPECT_EQ(decrire({fichier("Martin20150305_1", "facture d'un autre passage\n"),
-                       fichier("Martin20150305_2", "facture de ce passage")}),
-              decrire(inventorier(".")));
+    EXPECT_DOSSIER(".", {fichier("Martin20150305_1", "facture d'un autre passage\n"),
+                         fichier("Martin20150305_2", "facture de ce passage")});
 }
 
 TEST(FichierFacture, CreationImpossibleMontreLeNomEssaye) {
@@ -261,8 +260,7 @@ TEST(FichierFacture, FermetureVerifiee) {
         // Closed in every case, so nothing leaks.
         EXPECT_EQ(-1, fcntl(descripteur, F_GETFD));
         if (!c.echec) {
-            EXPECT_EQ(decrire({fichier("facture", "Prix totale :12.100000")}),
-                      decrire(inventorier(".")));
+            EXPECT_DOSSIER(".", {fichier("facture", "Prix totale :12.100000")});
         }
     }
     signal(SIGXFSZ, signalInitial);

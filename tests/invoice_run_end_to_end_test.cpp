@@ -454,13 +454,22 @@ TEST_P(BoutEnBout, consoleStatutEtFichiers) {
     EXPECT_OCTETS("", execution.erreurs);
     EXPECT_OCTETS(cas.sortie, execution.sortie);
     if (!cas.lancement.supprimerDossierAvantExec) {
-        EXPECT_EQ(decrire(cas.apres), decrire(inventorier(execution.dossier.chemin())));
+        EXPECT_DOSSIER(execution.dossier.chemin(), cas.apres);
     }
 }
 
-INSTANCIER_TABLE(Runs, BoutEnBout, CAS);
+// A row's test is named by its description, then the dialogue it types,
+// whose expected texts bear the same name (tests/corpus/attendus); a row
+// run on the seam program says so at the end.
+std::string nomDeLigne(const Cas &cas) {
+    const std::string dialogue = nomDuDialogue(cas.lancement.entree);
+    return nomDeCas(cas.nom) + (dialogue.empty() ? "" : "__" + dialogue) +
+           (cas.lancement.argv == ESSAI ? SUFFIXE_ESSAI : "");
+}
 
-INSTANCIER_TABLE(Hostiles, BoutEnBout, HOSTILES);
+INSTANCIER_TABLE_NOMMEE(Runs, BoutEnBout, CAS, nomDeLigne);
+
+INSTANCIER_TABLE_NOMMEE(Hostiles, BoutEnBout, HOSTILES, nomDeLigne);
 
 // The invoice file expected of a dialogue, when its run leaves one.
 std::optional<std::string> factureAttendue(const std::string &nom) {

@@ -93,8 +93,8 @@ struct CroissanceImpossible {
 const std::string UN_ARTICLE = "Clavier\n25.50\n2\ny\n";
 
 const CroissanceImpossible CROISSANCES[] = {
-    {"premiere croissance", "2", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + "Souris\n"},
-    {"seconde croissance", "3", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + UN_ARTICLE + "Souris\n"},
+    {"premiere croissance essai", "2", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + "Souris\n"},
+    {"seconde croissance essai", "3", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + UN_ARTICLE + "Souris\n"},
 };
 
 class CroissanceSousMemcheck : public Memcheck,

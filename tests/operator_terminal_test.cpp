@@ -41,8 +41,7 @@ TEST(TerminalOperateur, TroisArticlesPuisOuiEffaceLEcranEtFacture) {
                   issue.sortie);
     EXPECT_EQ(0, issue.statut) << resume(issue);
     EXPECT_OCTETS("", issue.erreurs);
-    EXPECT_EQ(decrire({fichier(NOM_FICHIER, facture)}),
-              decrire(inventorier(session.dossier.chemin())));
+    EXPECT_DOSSIER(session.dossier.chemin(), {fichier(NOM_FICHIER, facture)});
 }
 
 // A dialogue that ends with end of input typed, and what follows it.
@@ -89,7 +88,7 @@ TEST_P(FinDeSaisie, MessageStatutEtFichier) {
     EXPECT_OCTETS(vu + aLEcran(session, fin.ensuite), issue.sortie);
     EXPECT_EQ(fin.statut, issue.statut) << resume(issue);
     EXPECT_OCTETS("", issue.erreurs);
-    EXPECT_EQ(decrire(fin.fichiers), decrire(inventorier(session.dossier.chemin())));
+    EXPECT_DOSSIER(session.dossier.chemin(), fin.fichiers);
 }
 
 INSTANCIER_TABLE(TerminalOperateur, FinDeSaisie, FINS);

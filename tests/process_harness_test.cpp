@@ -5,6 +5,7 @@
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/directory.hpp"
+#include "support/in_process.hpp"
 #include "support/process.hpp"
 #include "support/session.hpp"
 #include "support/shared_folder.hpp"
@@ -46,9 +47,11 @@ bool mortOuZombie(const std::string &pid) {
     return finNom != std::string::npos && ligne.substr(finNom + 2, 1) == "Z";
 }
 
-// True once the condition holds, within a second: SIGKILL is not instant.
-template <typename Condition> bool dansLaSeconde(Condition condition) {
-    const auto echeance = Horloge::now() + 1s;
+// True once the condition holds within the time given: SIGKILL is not
+// instant.
+template <typename Condition>
+bool dansLeDelai(Condition condition, std::chrono::milliseconds delai = 1s) {
+    const auto echeance = Horloge::now() + delai;
     while (!condition()) {
         if (Horloge::now() >= echeance) {
             return false;
@@ -59,7 +62,7 @@ template <typename Condition> bool dansLaSeconde(Condition condition) {
 }
 
 bool processusMort(const std::string &pid) {
-    return dansLaSeconde([&] { return mortOuZombie(pid); });
+    return dansLeDelai([&] { return mortOuZombie(pid); });
 }
 
 // The processes whose command line names the tree or which work in it, one
@@ -255,6 +258,14 @@ TEST_F(Harnais, EntreeDepuisLeDossier) {
     EXPECT_OCTETS("dossier\n", r.sortie);
 }
 
+// The scan of /proc reads the files of processes that may end meanwhile:
+// one that ends between the open and the read fails the read (ESRCH), as
+// reading a directory does (EISDIR), and the file reads as empty.
+TEST_F(Harnais, LectureEchoueeApresLOuvertureRendVide) {
+    EXPECT_OCTETS("", lireFichierOuVide("/"));
+    EXPECT_THROW(lireFichier("/"), std::runtime_error);
+}
+
 // ---- Working directory ------------------------------------------------------
 
 TEST_F(Harnais, DossierPrepareEtInventaireExact) {
@@ -268,9 +279,9 @@ TEST_F(Harnais, DossierPrepareEtInventaireExact) {
     EXPECT_EQ(0, r.statut) << resume(r) << echapper(r.erreurs);
     const std::string dossierReel = fs::canonical(r.dossier.chemin()).string();
     EXPECT_OCTETS("1|/ailleurs|" + dossierReel + "\n", r.sortie);
-    EXPECT_EQ(decrire({dossier("d"), fichier("d/f", "\nf\n"), lien("l", "cible-absente"),
-                       fichier("n", std::string("n\0", 2)), fifo("p")}),
-              decrire(inventorier(r.dossier.chemin())));
+    EXPECT_DOSSIER(r.dossier.chemin(),
+                   {dossier("d"), fichier("d/f", "\nf\n"), lien("l", "cible-absente"),
+                    fichier("n", std::string("n\0", 2)), fifo("p")});
 }
 
 TEST_F(Harnais, ChaqueExecutionAUnDossierNeufSupprimeEnsuite) {
@@ -298,8 +309,7 @@ TEST_F(Harnais, LimiteDeTailleTueLEcrivainSansCouperLaCapture) {
     EXPECT_TRUE(r.termine) << resume(r);
     EXPECT_OCTETS("head=153\n" + std::string(5000, 'o'), r.sortie);
     EXPECT_OCTETS("File size limit exceeded\n", r.erreurs);
-    EXPECT_EQ(decrire({fichier("f", std::string(1000, '\0'))}),
-              decrire(inventorier(r.dossier.chemin())));
+    EXPECT_DOSSIER(r.dossier.chemin(), {fichier("f", std::string(1000, '\0'))});
 }
 
 // A clerk who is not root: the user nobody, its group alone, in a directory
@@ -316,7 +326,23 @@ TEST_F(Harnais, EnfantEnNobodyDansSonDossier) {
     Execution r = executer(lancement);
     EXPECT_TRUE(r.termine) << resume(r);
     EXPECT_OCTETS("nobody\nnogroup\n300 nobody\nillisible\n", r.sortie);
-    EXPECT_EQ(decrire({fichier("f", "x\n")}), decrire(inventorier(r.dossier.chemin())));
+    EXPECT_DOSSIER(r.dossier.chemin(), {fichier("f", "x\n")});
+}
+
+// A program inside a folder that only root may enter, as in a clone under
+// a home of mode 0700: nobody runs it all the same.
+TEST_F(Harnais, EnfantEnNobodyDepuisUnDossierPrive) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can start a child as nobody (CI runs the tests as root)";
+    }
+    const DossierTemporaire prive; // mkdtemp: 0700, root's
+    preparerDossier(prive.chemin(), {dossier("clone")});
+    const std::string programme = prive.chemin() + "/clone/id";
+    fs::copy_file("/usr/bin/id", programme);
+    Execution r = executer(Lancement{.argv = {programme, "-un"}, .enNobody = true});
+    EXPECT_TRUE(r.termine) << resume(r);
+    EXPECT_OCTETS("nobody\n", r.sortie);
+    EXPECT_OCTETS("", r.erreurs);
 }
 
 TEST_F(Harnais, DescripteursStandardFermesAuDepart) {
@@ -364,9 +390,8 @@ TEST_F(Harnais, CopiesSimultaneesDansLeMemeDossier) {
     EXPECT_EQ(0, course.issues[1].statut) << resume(course.issues[1]);
     EXPECT_OCTETS("", course.issues[0].sortie);
     EXPECT_OCTETS("de ecrit\n", course.issues[1].sortie);
-    EXPECT_EQ(
-        decrire({fifo("p"), fichier("trace-ecrit", "ecrit\n"), fichier("trace-lit", "lit\n")}),
-        decrire(inventorier(course.dossier.chemin())));
+    EXPECT_DOSSIER(course.dossier.chemin(),
+                   {fifo("p"), fichier("trace-ecrit", "ecrit\n"), fichier("trace-lit", "lit\n")});
 }
 
 TEST_F(Harnais, CopiesSimultaneesChacuneDansSonDossier) {
@@ -386,8 +411,8 @@ TEST_F(Harnais, CopiesSimultaneesChacuneDansSonDossier) {
     EXPECT_EQ(0, issues[0].statut) << resume(issues[0]);
     EXPECT_EQ(0, issues[1].statut) << resume(issues[1]);
     EXPECT_OCTETS("de ecrit\n", issues[1].sortie);
-    EXPECT_EQ(decrire({fichier("trace", "ecrit\n")}), decrire(inventorier(ecrivain.chemin())));
-    EXPECT_EQ(decrire({fichier("trace", "lit\n")}), decrire(inventorier(lecteur.chemin())));
+    EXPECT_DOSSIER(ecrivain.chemin(), {fichier("trace", "ecrit\n")});
+    EXPECT_DOSSIER(lecteur.chemin(), {fichier("trace", "lit\n")});
 }
 
 // Every view shows the folder itself; once it is gone, nothing is left
@@ -411,8 +436,76 @@ TEST_F(Harnais, DossierPartageNeLaisseRien) {
     }
     EXPECT_EQ("", montagesDans(racine));
     EXPECT_FALSE(fs::exists(fs::symlink_status(racine)));
-    EXPECT_TRUE(dansLaSeconde([&] { return processusDans(racine).empty(); }))
+    EXPECT_TRUE(dansLeDelai([&] { return processusDans(racine).empty(); }))
         << processusDans(racine);
+}
+
+// A test process that dies, killed at ctest's time limit say, takes its
+// runs with it, and its mounts, which no other process could see.
+TEST_F(Harnais, TestTueNeLaisseNiProgrammeNiMontage) {
+    if (const std::string raison = raisonSansMontage(); !raison.empty()) {
+        GTEST_SKIP() << raison;
+    }
+    int bouts[2];
+    ASSERT_EQ(0, pipe2(bouts, O_CLOEXEC));
+    Descripteur lecture(bouts[0]);
+    Descripteur ecriture(bouts[1]);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        try {
+            const DossierPartage partage(1);
+            const std::string racine = fs::path(partage.vues().front()).parent_path().string();
+            (void)!write(ecriture.fd(), racine.data(), racine.size());
+            ecriture.fermer();
+            Lancement lancement = shell("sleep 60");
+            lancement.delai = 60s;
+            executerPostes(lancement, {{partage.vues()[1], ""}});
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    ecriture.fermer();
+    char tampon[PATH_MAX];
+    const ssize_t lus = read(lecture.fd(), tampon, sizeof tampon);
+    const std::string racine(tampon, static_cast<size_t>(std::max<ssize_t>(lus, 0)));
+    EXPECT_FALSE(racine.empty()) << "the dying test mounted nothing";
+    EXPECT_TRUE(dansLeDelai(
+        [&] { return !racine.empty() && processusDans(racine).find("sleep") != std::string::npos; },
+        10s))
+        << "the dying test's run never started";
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    EXPECT_TRUE(dansLeDelai([&] { return processusDans(racine).empty(); }, 5s))
+        << processusDans(racine);
+    EXPECT_EQ("", montagesDans(racine));
+    std::error_code erreur;
+    fs::remove_all(racine, erreur);
+    EXPECT_FALSE(erreur) << erreur.message();
+}
+
+// A child writing without end is killed at the ceiling, and its run fails.
+TEST_F(Harnais, SortieSansFinArreteeAuPlafond) {
+    const auto debut = Horloge::now();
+    try {
+        executer(shell("exec yes"));
+        ADD_FAILURE() << "the run ended";
+    } catch (const std::runtime_error &erreur) {
+        EXPECT_NE(std::string(erreur.what()).find("ceiling"), std::string::npos) << erreur.what();
+    }
+    EXPECT_LT(Horloge::now() - debut, 5s);
+}
+
+// The in-process console has a ceiling too: past it, the process says why
+// and ends, since nothing else stops an operation that writes without end.
+TEST(CaptureEnProcessus, SortieSansFinArreteeAuPlafond) {
+    EXPECT_DEATH(passer("",
+                        [](Console *console) {
+                            for (;;) {
+                                fputs("Entrez la date : ", console->sortie);
+                            }
+                        }),
+                 "ceiling");
 }
 
 TEST_F(Harnais, UneSeuleCopieGagneLaCourse) {
@@ -558,7 +651,7 @@ TEST_F(Harnais, TerminalNePerdRienALaFermeture) {
     Issue issue = conclure(session);
     EXPECT_EQ(100000u, issue.sortie.size());
     EXPECT_EQ(std::string::npos, issue.sortie.find_first_not_of('x'));
-    EXPECT_EQ(decrire({fichier("a", "present")}), decrire(inventorier(session.dossier.chemin())));
+    EXPECT_DOSSIER(session.dossier.chemin(), {fichier("a", "present")});
 }
 
 TEST_F(Harnais, SessionAbandonneeNeLaisseRien) {

@@ -35,8 +35,8 @@ TEST(InvitesSurTuyau, ChaqueInviteArriveAvantSaReponse) {
     EXPECT_EQ(0, issue.statut);
     EXPECT_OCTETS("", issue.erreurs);
     EXPECT_OCTETS(attenduDuCorpus("three_articles_then_yes.console"), issue.sortie);
-    EXPECT_EQ(decrire({fichier(NOM_FICHIER, attenduDuCorpus("three_articles_then_yes.fichier"))}),
-              decrire(inventorier(session.dossier.chemin())));
+    EXPECT_DOSSIER(session.dossier.chemin(),
+                   {fichier(NOM_FICHIER, attenduDuCorpus("three_articles_then_yes.fichier"))});
 }
 
 TEST(InvitesSurTuyau, EntreeFermeeAuCodePostal) {
@@ -50,7 +50,7 @@ TEST(InvitesSurTuyau, EntreeFermeeAuCodePostal) {
     EXPECT_EQ(255, issue.statut);
     EXPECT_OCTETS("", issue.erreurs);
     EXPECT_OCTETS(vu + INVITES_CLIENT[4] + dialogue::ECHEC_ADRESSE, issue.sortie);
-    EXPECT_EQ(decrire({}), decrire(inventorier(session.dossier.chemin())));
+    EXPECT_DOSSIER(session.dossier.chemin(), {});
 }
 
 // Another clerk or a clean-up job removes the working folder once the

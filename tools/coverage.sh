@@ -4,7 +4,8 @@
 # fresh counters (the end-to-end children write theirs as they exit), then
 # gcovr on src/, exception edges left out since the program never throws.
 # Prints the figures, then every line and branch left uncovered; fails
-# unless both lines and branches are at 100 %.
+# unless both lines and branches are at 100 %. Its arguments are given to
+# ctest (the test command asks for a JUnit report).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -21,7 +22,7 @@ find "$build" -name '*.gcda' -delete
 # counts. A child under a file size limit, or one run as nobody, cannot
 # write its counters at all and says so on its standard error, so those
 # runs stay out of this stage (the other stages run them).
-ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure
+ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure "$@"
 
 filtres=(--root . --filter 'src/' --exclude-throw-branches --object-directory "$build"
     --exclude-directories "$build/CMakeFiles/[0-9.]+")

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -35,7 +38,40 @@ std::string autour(const std::string &octets, size_t decalage) {
     return echapper(octets.substr(debut, decalage - debut + CONTEXTE));
 }
 
+// The files each expected text was read from, by its bytes: two files may
+// hold the same.
+std::map<std::string, std::vector<std::string>> &origines() {
+    static std::map<std::string, std::vector<std::string>> connues;
+    return connues;
+}
+
+// ", as in PATH" for ecartOctets, or empty.
+std::string origineDe(const std::string &octets) {
+    std::string chemins;
+    for (const std::string &chemin : originesDe(octets)) {
+        chemins += (chemins.empty() ? ", as in " : " or ") + chemin;
+    }
+    return chemins;
+}
+
+ssize_t capturer(void *cookie, const char *octets, size_t taille) {
+    auto *capture = static_cast<std::string *>(cookie);
+    if (capture->size() + taille > PLAFOND_CAPTURE) {
+        fprintf(stderr,
+                "a console captured in process would pass %zu bytes, the tests' ceiling: does the "
+                "operation write without end? Its first bytes: %s\n",
+                PLAFOND_CAPTURE, echapper(capture->substr(0, 200)).c_str());
+        abort();
+    }
+    capture->append(octets, taille);
+    return static_cast<ssize_t>(taille);
+}
+
 } // namespace
+
+FILE *fluxDeCapture(std::string *capture) {
+    return fopencookie(capture, "w", {nullptr, capturer, nullptr, nullptr});
+}
 
 FILE *fluxDOctets(std::string_view octets) {
     // Reading only: the buffer is never written.
@@ -60,6 +96,21 @@ std::string echapper(const std::string &octets) {
     return texte + "\"";
 }
 
+void retenirOrigine(const std::string &octets, const std::string &chemin) {
+    if (octets.empty()) {
+        return; // an empty text says nothing of where it came from
+    }
+    std::vector<std::string> &chemins = origines()[octets];
+    if (std::find(chemins.begin(), chemins.end(), chemin) == chemins.end()) {
+        chemins.push_back(chemin);
+    }
+}
+
+std::vector<std::string> originesDe(const std::string &octets) {
+    const auto trouvee = origines().find(octets);
+    return trouvee == origines().end() ? std::vector<std::string>{} : trouvee->second;
+}
+
 std::string ecartOctets(const std::string &attendu, const std::string &obtenu) {
     if (attendu == obtenu) {
         return "";
@@ -67,9 +118,9 @@ std::string ecartOctets(const std::string &attendu, const std::string &obtenu) {
     const size_t decalage = static_cast<size_t>(
         std::mismatch(attendu.begin(), attendu.end(), obtenu.begin(), obtenu.end()).first -
         attendu.begin());
-    return "bytes differ\n  expected (" + std::to_string(attendu.size()) +
-           " bytes): " + echapper(attendu) + "\n  actual (" + std::to_string(obtenu.size()) +
-           " bytes): " + echapper(obtenu) + "\n  first difference at byte " +
-           std::to_string(decalage) + ": expected " + autour(attendu, decalage) + ", actual " +
-           autour(obtenu, decalage);
+    return "bytes differ\n  expected (" + std::to_string(attendu.size()) + " bytes" +
+           origineDe(attendu) + "): " + echapper(attendu) + "\n  actual (" +
+           std::to_string(obtenu.size()) + " bytes): " + echapper(obtenu) +
+           "\n  first difference at byte " + std::to_string(decalage) + ": expected " +
+           autour(attendu, decalage) + ", actual " + autour(obtenu, decalage);
 }

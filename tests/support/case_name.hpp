@@ -20,6 +20,11 @@
 
 std::string nomDeCas(const char *description);
 
+// How the name of every test that runs the program built on the test seam
+// (facture_essai) ends: the release stage, which judges the programs that
+// ship, leaves those tests out by it (build-and-test.sh).
+inline constexpr char SUFFIXE_ESSAI[] = "_essai";
+
 namespace cas {
 
 template <typename Cas>
@@ -32,9 +37,14 @@ void PrintTo(const Cas &ligne, std::ostream *flux) {
 
 } // namespace cas
 
-// One parameterised test per row of the table, named and printed by the
-// row's description.
-#define INSTANCIER_TABLE(Prefixe, Suite, table)                                                    \
+// One parameterised test per row of the table, named by nommer(row) and
+// printed by the row's description.
+#define INSTANCIER_TABLE_NOMMEE(Prefixe, Suite, table, nommer)                                     \
     using cas::PrintTo;                                                                            \
     INSTANTIATE_TEST_SUITE_P(Prefixe, Suite, testing::ValuesIn(table),                             \
-                             [](const auto &info) { return nomDeCas(info.param.nom); })
+                             [](const auto &info) { return nommer(info.param); })
+
+// The same, each test named by the row's description.
+#define INSTANCIER_TABLE(Prefixe, Suite, table)                                                    \
+    INSTANCIER_TABLE_NOMMEE(Prefixe, Suite, table,                                                 \
+                            [](const auto &ligne) { return nomDeCas(ligne.nom); })

@@ -1,5 +1,6 @@
 #include "support/corpus.hpp"
 
+#include "support/bytes.hpp"
 #include "support/directory.hpp"
 
 #include <algorithm>
@@ -31,9 +32,25 @@ std::vector<std::string> fichiersAttendusDuCorpus() {
 }
 
 std::string dialogueDuCorpus(const std::string &nom) {
-    return lireFichier(std::string(FACTURE_CORPUS) + "/" + nom);
+    const std::string chemin = std::string(FACTURE_CORPUS) + "/" + nom;
+    std::string dialogue = lireFichier(chemin);
+    retenirOrigine(dialogue, chemin);
+    return dialogue;
+}
+
+std::string nomDuDialogue(const std::string &entree) {
+    for (const std::string &chemin : originesDe(entree)) {
+        const std::filesystem::path lu(chemin);
+        if (lu.parent_path() == FACTURE_CORPUS) {
+            return lu.filename().string();
+        }
+    }
+    return "";
 }
 
 std::string attenduDuCorpus(const std::string &nom) {
-    return lireFichier(std::string(FACTURE_CORPUS) + "/attendus/" + nom);
+    const std::string chemin = std::string(FACTURE_CORPUS) + "/attendus/" + nom;
+    std::string attendu = lireFichier(chemin);
+    retenirOrigine(attendu, chemin);
+    return attendu;
 }

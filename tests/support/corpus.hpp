@@ -20,5 +20,10 @@ std::vector<std::string> fichiersAttendusDuCorpus();
 // The bytes of tests/corpus/<nom>.
 std::string dialogueDuCorpus(const std::string &nom);
 
-// The bytes of tests/corpus/attendus/<nom>, e.g. "two_articles.console".
+// The name of the dialogue read by dialogueDuCorpus that holds these
+// bytes, empty when none does.
+std::string nomDuDialogue(const std::string &entree);
+
+// The bytes of tests/corpus/attendus/<nom>, e.g. "two_articles.console";
+// a comparison that expects them names that file (bytes.hpp).
 std::string attenduDuCorpus(const std::string &nom);

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,14 +107,60 @@ char lettreGenre(GenreEntree genre) {
     return '?';
 }
 
-// False, leaving contenu empty, when the file cannot be opened.
+// False, leaving contenu empty, when the file cannot be opened or read to
+// its end. Plain read(2), not a stream: a file of /proc whose process ends
+// between the open and the read fails that read with ESRCH, which a file
+// stream turns into an exception.
 bool lireDans(const std::string &chemin, std::string *contenu) {
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
+    const int fd = open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    contenu->assign(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-    return true;
+    char tampon[4096];
+    for (;;) {
+        const ssize_t lus = read(fd, tampon, sizeof tampon);
+        if (lus > 0) {
+            contenu->append(tampon, static_cast<size_t>(lus));
+        } else if (lus == 0 || errno != EINTR) {
+            close(fd);
+            if (lus < 0) {
+                contenu->clear();
+            }
+            return lus == 0;
+        }
+    }
+}
+
+// The kinds and names of the entries, on one line.
+std::string nommer(const std::vector<Entree> &entrees) {
+    std::string texte;
+    for (const Entree &entree : entrees) {
+        texte += (texte.empty() ? "" : ", ") + std::string(1, lettreGenre(entree.genre)) + " " +
+                 echapper(entree.nom);
+    }
+    return texte.empty() ? "(none)" : texte;
+}
+
+// For each entry found with the kind and name of an expected one, what
+// differs in its contents.
+std::string ecartsDeContenu(const std::vector<Entree> &attendues,
+                            const std::vector<Entree> &trouvees) {
+    std::string ecarts;
+    for (const Entree &attendue : attendues) {
+        const auto trouvee =
+            std::find_if(trouvees.begin(), trouvees.end(), [&](const Entree &entree) {
+                return entree.nom == attendue.nom && entree.genre == attendue.genre;
+            });
+        if (trouvee == trouvees.end()) {
+            continue;
+        }
+        if (const std::string ecart = ecartOctets(attendue.contenu, trouvee->contenu);
+            !ecart.empty()) {
+            ecarts += (attendue.genre == GenreEntree::Lien ? "link " : "file ") +
+                      echapper(attendue.nom) + ": " + ecart + "\n";
+        }
+    }
+    return ecarts;
 }
 
 void supprimerArborescence(const std::string &chemin) {
@@ -188,6 +233,19 @@ std::string decrire(std::vector<Entree> entrees) {
         texte += '\n';
     }
     return texte;
+}
+
+std::string ecartDossier(const std::string &dossier, const std::vector<Entree> &attendues) {
+    std::vector<Entree> tries = attendues;
+    trierParNom(tries);
+    const std::vector<Entree> trouvees = inventorier(dossier);
+    std::string ecart;
+    if (nommer(tries) != nommer(trouvees)) {
+        ecart += "entries differ\n  expected: " + nommer(tries) +
+                 "\n  actual:   " + nommer(trouvees) + "\n";
+    }
+    ecart += ecartsDeContenu(tries, trouvees);
+    return ecart.empty() ? "" : "in " + dossier + ", " + ecart;
 }
 
 // ---- Temporary directories ----------------------------------------------

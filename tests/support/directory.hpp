@@ -17,8 +17,8 @@
 // A file's bytes; throws when it cannot be read.
 std::string lireFichier(const std::string &chemin);
 
-// The same, empty when it cannot be read: for an entry that may vanish
-// meanwhile, as a process's under /proc.
+// The same, empty when it cannot be opened or read to its end: for an
+// entry that may vanish meanwhile, as a process's under /proc.
 std::string lireFichierOuVide(const std::string &chemin);
 
 // ---- Entries of a directory ---------------------------------------------
@@ -47,9 +47,21 @@ void preparerDossier(const std::string &dossier, const std::vector<Entree> &entr
 // followed and FIFOs are not opened.
 std::vector<Entree> inventorier(const std::string &dossier);
 
-// One line per entry, sorted by name, contents escaped: compare two of them
-// with EXPECT_EQ to see exactly which entry differs.
+// One line per entry, sorted by name, contents escaped.
 std::string decrire(std::vector<Entree> entrees);
+
+// Empty when dossier holds exactly the entries attendues; else the entries
+// of both sides by kind and name, when they differ, and each file or link
+// whose contents differ, compared as ecartOctets compares (bytes.hpp).
+std::string ecartDossier(const std::string &dossier, const std::vector<Entree> &attendues);
+
+// Fails the test when the directory does not hold exactly the entries
+// given after it (an expression, or a braced list); more can be streamed
+// into its message. Needs GoogleTest where it is used.
+#define EXPECT_DOSSIER(dossier, ...)                                                               \
+    if (const std::string ecart_ = ecartDossier((dossier), __VA_ARGS__); ecart_.empty()) {         \
+    } else                                                                                         \
+        ADD_FAILURE() << ecart_
 
 // ---- Temporary directories ----------------------------------------------
 

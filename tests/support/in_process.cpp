@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 // Input that gives its bytes, but whose reads fail with `erreur` at
@@ -32,7 +31,7 @@ ssize_t lireFaillible(void *cookie, char *tampon, size_t taille) {
     }
     const size_t borne = entree->lus < entree->panne ? entree->panne : entree->octets.size();
     const size_t n = std::min(taille, borne - entree->lus);
-    memcpy(tampon, entree->octets.data() + entree->lus, n);
+    entree->octets.copy(tampon, n, entree->lus);
     entree->lus += n;
     return static_cast<ssize_t>(n);
 }
@@ -44,11 +43,9 @@ FILE *ouvrirFaillible(EntreeFaillible *faillible) {
 // `faillible`, when given, is the input behind `in`.
 Passage passerSur(FILE *in, const std::function<void(Console *)> &operation,
                   const EntreeFaillible *faillible = nullptr) {
-    char *tampon = nullptr;
-    size_t taille = 0;
-    FILE *out = open_memstream(&tampon, &taille);
-    Console console = {in, out, false};
     Passage passage = {};
+    FILE *out = fluxDeCapture(&passage.sortie);
+    Console console = {in, out, false};
     injectionEssai.terminerParException = true;
     try {
         operation(&console);
@@ -57,8 +54,6 @@ Passage passerSur(FILE *in, const std::function<void(Console *)> &operation,
         passage.statut = fin.statut;
     }
     fclose(out);
-    passage.sortie.assign(tampon, taille);
-    free(tampon);
     passage.relue = faillible != nullptr && faillible->relue;
     passage.reste = resteEtFermer(in);
     return passage;

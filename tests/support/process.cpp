@@ -2,11 +2,14 @@
 // capture of the output pipes under a time limit.
 #include "support/process.hpp"
 
+#include "support/bytes.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
 #include <linux/close_range.h>
 #include <poll.h>
@@ -14,12 +17,11 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 using Horloge = std::chrono::steady_clock;
 
@@ -67,7 +69,8 @@ TexteC environnementEnfant(const Lancement &lancement) {
         }
     }
     for (const auto &[nom, valeur] : lancement.environnement) {
-        env.textes.push_back(nom + "=" + valeur);
+        std::string variable = nom;
+        env.textes.push_back(variable.append("=").append(valeur));
     }
     env.fixer();
     return env;
@@ -83,6 +86,7 @@ enum class Etape {
     suppression,
     limite,
     utilisateur,
+    gardien,
     exec,
     tuyau
 };
@@ -110,6 +114,8 @@ const char *nomEtape(Etape etape) {
         return "standard input";
     case Etape::utilisateur:
         return "setgroups/setgid/setuid";
+    case Etape::gardien:
+        return "prctl PR_SET_PDEATHSIG";
     case Etape::exec:
         return "execve";
     case Etape::tuyau:
@@ -197,6 +203,17 @@ void devenirNobody(const std::optional<Identite> &identite, int echec) {
     }
 }
 
+// Set after the change of user, which clears it. A harness that died
+// before it was set has left the child to another parent: it ends there.
+void mourirAvecLeHarnais(pid_t harnais, int echec) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) < 0) {
+        abandonnerEnfant(echec, Etape::gardien);
+    }
+    if (getppid() != harnais) {
+        _exit(127);
+    }
+}
+
 // The hostile starts: standard output going nowhere, closed descriptors.
 void degraderStandards(const Lancement &lancement, int echec) {
     if (lancement.sortieSansLecteur) {
@@ -221,10 +238,18 @@ void remettreSignaux() {
     sigprocmask(SIG_SETMASK, &aucun, nullptr);
 }
 
+// Everything the child needs, made before fork.
+struct Preparatifs {
+    TexteC argv;
+    TexteC env;
+    std::string executable; // argv[0], or nobody's copy of it
+    std::optional<Identite> identite;
+    pid_t harnais;
+};
+
 [[noreturn]] void devenirProgramme(const Lancement &lancement, const char *dossier,
                                    const Branchements &b, const std::vector<int> &fermer, int echec,
-                                   TexteC &argv, TexteC &env,
-                                   const std::optional<Identite> &identite) {
+                                   Preparatifs &p) {
     for (int fd : fermer) {
         close(fd);
     }
@@ -234,13 +259,43 @@ void remettreSignaux() {
     }
     installerDansDossier(lancement, dossier, echec);
     limiterTaille(lancement, echec);
-    devenirNobody(identite, echec);
+    devenirNobody(p.identite, echec);
+    mourirAvecLeHarnais(p.harnais, echec);
     remettreSignaux();
     degraderStandards(lancement, echec);
     // Nothing of the harness but the three standard streams survives exec.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    execve(argv.pointeurs[0], argv.pointeurs.data(), env.pointeurs.data());
+    execve(p.executable.c_str(), p.argv.pointeurs.data(), p.env.pointeurs.data());
     abandonnerEnfant(echec, Etape::exec);
+}
+
+// A copy of the program that nobody may run whatever folders hold the
+// original: the copy and its folder rwxr-xr-x, under the temporary root.
+std::string copierPourNobody(const std::string &programme,
+                             std::optional<DossierTemporaire> &copie) {
+    copie.emplace();
+    std::string chemin =
+        copie->chemin() + "/" + std::filesystem::path(programme).filename().string();
+    std::error_code erreur;
+    std::filesystem::copy_file(programme, chemin, erreur);
+    if (erreur) {
+        throw std::runtime_error("copy " + programme + " for nobody: " + erreur.message());
+    }
+    if (chmod(copie->chemin().c_str(), 0755) < 0 || chmod(chemin.c_str(), 0755) < 0) {
+        echecSysteme("chmod " + chemin);
+    }
+    return chemin;
+}
+
+Preparatifs preparer(const Lancement &lancement, Suivi &suivi) {
+    Preparatifs p{
+        {lancement.argv, {}}, environnementEnfant(lancement), lancement.argv[0], {}, getpid()};
+    p.argv.fixer();
+    if (lancement.enNobody) {
+        p.identite = nobody();
+        p.executable = copierPourNobody(p.executable, suivi.copie);
+    }
+    return p;
 }
 
 // ---- The parent's side -------------------------------------------------
@@ -279,9 +334,10 @@ void abattre(Suivi &suivi) {
 
 // Reads what is available on a non-blocking descriptor; false at end of file
 // or on an error such as EIO (a terminal whose program side is closed).
+// Stops once past the ceiling, for verifierPlafond to end the writer.
 bool lireDisponible(int fd, std::string &destination) {
     char tampon[4096];
-    for (;;) {
+    while (destination.size() <= PLAFOND_CAPTURE) {
         ssize_t n = read(fd, tampon, sizeof tampon);
         if (n > 0) {
             destination.append(tampon, static_cast<size_t>(n));
@@ -291,11 +347,27 @@ bool lireDisponible(int fd, std::string &destination) {
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
     }
+    return true;
 }
 
 void lireOuFermer(Descripteur &fd, std::string &destination) {
     if (fd.fd() >= 0 && !lireDisponible(fd.fd(), destination)) {
         fd.fermer();
+    }
+}
+
+// A child past the ceiling is ended before the harness holds any more.
+void verifierPlafond(Suivi &suivi) {
+    for (const std::string *flux : {&suivi.issue.sortie, &suivi.issue.erreurs}) {
+        if (flux->size() > PLAFOND_CAPTURE) {
+            abattre(suivi);
+            throw std::runtime_error(
+                "child " + std::to_string(suivi.pid) + " wrote more than " +
+                std::to_string(PLAFOND_CAPTURE) +
+                " bytes on one stream, the harness's ceiling: it was killed with its group "
+                "(a program writing without end?); its first bytes: " +
+                echapper(flux->substr(0, 200)));
+        }
     }
 }
 
@@ -365,6 +437,7 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
                                 const std::vector<std::string> &entrees) {
     amenagerDossier(lancement, dossier);
     std::vector<Poste> postes;
+    postes.reserve(entrees.size());
     for (const std::string &entree : entrees) {
         postes.push_back({dossier, entree});
     }
@@ -417,6 +490,7 @@ std::vector<Issue> executerPostes(const Lancement &lancement, const std::vector<
     demarrerTous(lancement, postes, suivis);
     suivreJusquaLaFin(suivis, echeance);
     std::vector<Issue> issues;
+    issues.reserve(suivis.size());
     for (Suivi &suivi : suivis) {
         issues.push_back(std::move(suivi.issue));
     }
@@ -473,13 +547,7 @@ Descripteur forker(const Lancement &lancement, const std::string &dossier, const
     if (lancement.argv.empty()) {
         throw std::runtime_error("nothing to run: empty argv");
     }
-    TexteC argv{lancement.argv, {}};
-    argv.fixer();
-    TexteC env = environnementEnfant(lancement);
-    std::optional<Identite> identite;
-    if (lancement.enNobody) {
-        identite = nobody();
-    }
+    Preparatifs preparatifs = preparer(lancement, suivi);
     int echec[2];
     if (pipe2(echec, O_CLOEXEC) != 0) {
         echecSysteme("pipe2");
@@ -492,8 +560,7 @@ Descripteur forker(const Lancement &lancement, const std::string &dossier, const
     }
     if (suivi.pid == 0) {
         close(echec[0]);
-        devenirProgramme(lancement, dossier.c_str(), b, fermerDansEnfant, echec[1], argv, env,
-                         identite);
+        devenirProgramme(lancement, dossier.c_str(), b, fermerDansEnfant, echec[1], preparatifs);
     }
     if (b.terminal < 0) {
         setpgid(suivi.pid, suivi.pid); // so that the group exists before anyone kills it
@@ -502,6 +569,18 @@ Descripteur forker(const Lancement &lancement, const std::string &dossier, const
 }
 
 void confirmerDemarrage(Suivi &suivi, Descripteur &echec) {
+    pollfd attente{echec.fd(), POLLIN, 0};
+    const int delai = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(DELAI_DEMARRAGE).count());
+    int pret;
+    do {
+        pret = poll(&attente, 1, delai);
+    } while (pret < 0 && errno == EINTR);
+    if (pret == 0) {
+        abattre(suivi);
+        throw std::runtime_error("child did not start its program within " +
+                                 std::to_string(DELAI_DEMARRAGE.count()) + " s");
+    }
     RapportEchec rapport{};
     ssize_t n;
     do {
@@ -521,6 +600,7 @@ void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecri
     for (Suivi &suivi : suivis) {
         lireOuFermer(suivi.sortie, suivi.issue.sortie);
         lireOuFermer(suivi.erreurs, suivi.issue.erreurs);
+        verifierPlafond(suivi);
         recolter(suivi, false);
     }
 }

@@ -8,19 +8,28 @@
 //   entries, mode and owner; the directory outlives the run until its
 //   DossierTemporaire is destroyed;
 // - the child runs as the harness's user, or as nobody when asked (only
-//   root can drop to another user);
+//   root can drop to another user); nobody then runs a copy of the program
+//   in a folder of its own that nobody may enter and execute, so that a
+//   program inside a private folder (a clone under a 0700 home) runs all
+//   the same;
 // - standard input is an anonymous regular file holding the given bytes,
 //   so the child can never block on it and sees end of input after the
 //   last byte, or else the entry asked for (a directory, say);
 // - standard output and standard error are pipes drained by the harness
 //   while the child runs: their bytes are captured exactly, and a file size
-//   limit set for the child does not cut them short;
+//   limit set for the child does not cut them short, up to PLAFOND_CAPTURE
+//   bytes each (bytes.hpp): a child that writes more is killed with its group and the
+//   harness throws, so that a program writing without end fails its test
+//   instead of filling the machine's memory;
 // - every signal is at its default disposition and none is blocked, as a
 //   shell leaves them for the program it starts;
 // - a run that outlasts its time limit is killed (SIGKILL to its whole
 //   process group) and reported as such: a hang fails a test, not the CI;
 // - when a run ends, whatever else is left in its process group is killed
-//   and every child is reaped; no descriptor of the harness stays open.
+//   and every child is reaped; no descriptor of the harness stays open;
+// - a child is killed (SIGKILL) when the harness's process dies before it,
+//   killed at ctest's time limit say, so no run outlives its test; a child
+//   that has not started its program within DELAI_DEMARRAGE is killed too.
 // Failures of the harness itself (a directory that cannot be prepared, a
 // program that cannot be executed) throw std::runtime_error. The driver at
 // the end of this header, one loop that polls, drains and reaps, serves
@@ -39,6 +48,9 @@
 #include <vector>
 
 // ---- Runs ---------------------------------------------------------------
+
+// How long a child may take from fork to exec.
+constexpr std::chrono::seconds DELAI_DEMARRAGE{10};
 
 // The program whose runs the end-to-end tests judge: $FACTURE_PROGRAMME when
 // it is set (the test command points it at the release build, the one that
@@ -171,6 +183,7 @@ struct Suivi {
     Descripteur erreurs;
     Issue issue; // sortie and erreurs filled as read, the status once reaped
     bool recolte = false;
+    std::optional<DossierTemporaire> copie; // nobody's copy of the program, outlives the child
 };
 
 // Forks a child into suivi, which sets up its surroundings (after waiting
@@ -180,12 +193,14 @@ struct Suivi {
 Descripteur forker(const Lancement &lancement, const std::string &dossier, const Branchements &b,
                    Suivi &suivi, const std::vector<int> &fermerDansEnfant = {});
 
-// Waits until the child has exec'd; if it could not, reaps it and throws.
+// Waits until the child has exec'd; if it could not, or not within
+// DELAI_DEMARRAGE, reaps it and throws.
 void confirmerDemarrage(Suivi &suivi, Descripteur &echec);
 
 // One turn of the harness's loop: waits at most attente for output (and
 // for room on ecriture, when it is >= 0), then reads what every child wrote
-// and reaps those that have ended.
+// and reaps those that have ended. A child past PLAFOND_CAPTURE is killed
+// with its group, and this throws std::runtime_error.
 void pomper(std::span<Suivi> suivis, std::chrono::milliseconds attente, int ecriture = -1);
 
 // Pumps until every child is reaped with both its streams at their end; at

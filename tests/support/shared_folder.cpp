@@ -1,6 +1,7 @@
 #include "support/shared_folder.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -63,6 +64,23 @@ void attendreMontage(Montage &montage, const std::string &racine) {
     }
 }
 
+// The mounts live in a mount namespace of this process's own, private
+// below the root: none is seen outside it, and all go with the namespace
+// once this process and its children have ended, however they end.
+void garderLesMontagesPourSoi() {
+    static bool isole = false;
+    if (isole) {
+        return;
+    }
+    if (unshare(CLONE_NEWNS) != 0) {
+        echecSysteme("unshare CLONE_NEWNS");
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        echecSysteme("mount --make-rprivate /");
+    }
+    isole = true;
+}
+
 } // namespace
 
 // A mount that cannot be unmounted (busy, or never up) is detached, and
@@ -88,6 +106,7 @@ std::string raisonSansMontage() {
 }
 
 DossierPartage::DossierPartage(int montages) {
+    garderLesMontagesPourSoi();
     const std::string &racine = racine_.chemin();
     preparerDossier(racine, {fichier(SCRIPT, TEXTE_SCRIPT), dossier("partage")});
     vues_.push_back(racine + "/partage");
@@ -95,7 +114,8 @@ DossierPartage::DossierPartage(int montages) {
         const std::string point = "vue" + std::to_string(i);
         preparerDossier(racine, {dossier(point)});
         auto &montage = montages_.emplace_back(std::make_unique<Montage>());
-        montage->point = racine + "/" + point;
+        montage->point = racine;
+        montage->point.append("/").append(point);
         demarrerServeur(racine, "partage", point, montage->serveur);
         attendreMontage(*montage, racine);
         vues_.push_back(montage->point);

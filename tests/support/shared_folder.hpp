@@ -6,7 +6,10 @@
 //
 // Whatever happens, everything is undone on destruction: each mount is
 // unmounted (lazily when it is busy), its processes are given a bounded
-// time to end and are then killed, and only then is the tree removed.
+// time to end and are then killed, and only then is the tree removed. A
+// process that dies first leaves nothing either: its mounts are in a mount
+// namespace of its own, which goes with it and its children, and these are
+// killed as it dies (process.hpp).
 // A mount that is not up within its time limit throws std::runtime_error
 // with what its processes wrote.
 #pragma once
