@@ -10,7 +10,13 @@
 #include "support/corpus.hpp"
 #include "support/pdf_runs.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +178,21 @@ const Cas CAS[] = {
      "facture-pdf: d: mise en place impossible (est un dossier)\n",
      1,
      {dossier("d"), fichier(F, FACTURE)}},
+    {"o vers un tube que personne ne lit n attend pas",
+     {"-o", "t", F},
+     {fichier(F, FACTURE), fifo("t")},
+     "facture-pdf: t: aucun programme ne lit ce tube\n",
+     1,
+     {fichier(F, FACTURE), fifo("t")}},
+    {"o vers un tube dont l ouverture echoue",
+     {"-o", "t", F},
+     {fichier(F, FACTURE), fifo("t")},
+     "facture-pdf: t: ouverture impossible (Permission non accordée)\n",
+     1,
+     {fichier(F, FACTURE), fifo("t")},
+     "",
+     false,
+     "ouvrir:2:13"},
     {"un fichier nomme avec son dossier",
      {"./" + F},
      {fichier(F, FACTURE)},
@@ -278,5 +299,49 @@ TEST_P(LigneDeCommandePdf, ErreursStatutSortieEtFichiersLaisses) {
 }
 
 INSTANCIER_TABLE(Cas, LigneDeCommandePdf, CAS);
+
+// An output that is a device or a pipe is written in place, never replaced
+// by a regular file: -o /dev/null, run as root, must leave /dev/null a
+// device. The device here is a null device of the test's own folder.
+TEST(SortiePdf, unPeripheriqueEstEcritEnPlace) {
+    const DossierTemporaire ailleurs;
+    const std::string nul = ailleurs.chemin() + "/nul";
+    if (mknod(nul.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "mknod of a null device needs root: " << strerror(errno);
+    }
+    const Execution run = executer(lancementPdf({"-o", nul, F}, {fichier(F, FACTURE)}));
+    EXPECT_OCTETS("", run.erreurs);
+    EXPECT_EQ(resume(run), "exit 0");
+    struct stat etat {};
+    ASSERT_EQ(lstat(nul.c_str(), &etat), 0);
+    EXPECT_TRUE(S_ISCHR(etat.st_mode)) << "the device was replaced";
+    EXPECT_DOSSIER(run.dossier.chemin(), {fichier(F, FACTURE)});
+}
+
+// A pipe that another program reads gets the whole PDF, and stays a pipe.
+// The pipe holds far more than a PDF, so that the program never waits on
+// the test: what it wrote is read once it has ended.
+TEST(SortiePdf, unTubeLuRecoitLePdf) {
+    const DossierTemporaire ailleurs;
+    const std::string tube = ailleurs.chemin() + "/tube";
+    ASSERT_EQ(mkfifo(tube.c_str(), 0600), 0) << strerror(errno);
+    const int lecteur = open(tube.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(lecteur, 0) << strerror(errno);
+    ASSERT_GE(fcntl(lecteur, F_SETPIPE_SZ, 1 << 20), 1 << 20) << strerror(errno);
+    const Execution run = executer(lancementPdf({"-o", tube, F}, {fichier(F, FACTURE)}));
+    std::string recu;
+    char tampon[4096];
+    ssize_t n = 0;
+    while ((n = read(lecteur, tampon, sizeof tampon)) > 0) {
+        recu.append(tampon, static_cast<size_t>(n));
+    }
+    close(lecteur);
+    EXPECT_OCTETS("", run.erreurs);
+    EXPECT_EQ(resume(run), "exit 0");
+    EXPECT_EQ(sansPdf(recu), UN_PDF) << recu.size() << " bytes";
+    struct stat etat {};
+    ASSERT_EQ(lstat(tube.c_str(), &etat), 0);
+    EXPECT_TRUE(S_ISFIFO(etat.st_mode)) << "the pipe was replaced";
+}
 
 } // namespace

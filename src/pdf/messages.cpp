@@ -25,6 +25,7 @@ struct TexteErreur {
 constexpr TexteErreur TEXTES_ERREUR[] = {
     {EPERM, "Opération non permise"},
     {ENOENT, "Aucun fichier ou dossier de ce type"},
+    {ENXIO, "Aucun périphérique ou adresse"},
     {EIO, "Erreur d'entrée/sortie"},
     {EACCES, "Permission non accordée"},
     {EBUSY, "Périphérique ou ressource occupé"},

@@ -4,6 +4,12 @@
 // over the PDF's name. The folder is synced last, as facture syncs its
 // own, on a best-effort basis: the PDF is already whole on stable storage.
 // Whatever fails, the temporary file is removed.
+//
+// An output that already exists as a character device or a named pipe (a
+// terminal, /dev/null, a pipe that lp reads) is written in place instead:
+// a rename would put a regular file where the device or the pipe was, and,
+// run as root, -o /dev/null would take /dev/null from the whole machine.
+// A block device or a socket is refused for the same reason.
 #include "pdf/pdf.hpp"
 #include "pdf/system.hpp"
 #include "pdf/temporary_file.hpp"
@@ -42,12 +48,12 @@ void synchroniserDossier(const std::string &dossier) {
     }
 }
 
-// Writes, syncs and closes the temporary file: empty, or what failed.
-std::string remplir(int descripteur, const std::string &pdf) {
+// Writes, syncs when asked and closes the file: empty, or what failed.
+std::string remplir(int descripteur, const std::string &pdf, bool synchronise) {
     std::string echec;
     if (const int erreur = ecrireTout(descripteur, pdf); erreur != 0) {
         echec = "écriture impossible (" + texteErreur(erreur) + ")";
-    } else if (systeme::synchroniser(descripteur) != 0) {
+    } else if (synchronise && systeme::synchroniser(descripteur) != 0) {
         echec = "synchronisation impossible (" + texteErreur(errno) + ")";
     }
     if (systeme::fermer(descripteur) != 0 && echec.empty()) {
@@ -63,9 +69,33 @@ bool abandonner(const std::string &chemin, const std::string &temporaire,
     return false;
 }
 
-} // namespace
+// A device or a pipe holds no copy to sync. A pipe that nobody reads yet
+// is refused rather than waited on: it is opened without blocking, which
+// is then turned off so that a full pipe is waited on like any other.
+bool ecrireEnPlace(const std::string &chemin, const struct stat &etat, const std::string &pdf) {
+    if (!S_ISCHR(etat.st_mode) && !S_ISFIFO(etat.st_mode)) {
+        signalerFichier(chemin, "n'est ni un fichier ordinaire, ni un périphérique caractère, ni "
+                                "un tube : il n'est pas remplacé");
+        return false;
+    }
+    const int descripteur =
+        systeme::ouvrir(chemin.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (descripteur < 0) {
+        signalerFichier(chemin, errno == ENXIO
+                                    ? std::string("aucun programme ne lit ce tube")
+                                    : "ouverture impossible (" + texteErreur(errno) + ")");
+        return false;
+    }
+    // Should this fail, a full pipe gives EAGAIN, which the write reports.
+    systeme::reglerDrapeaux(descripteur, O_WRONLY);
+    if (const std::string echec = remplir(descripteur, pdf, false); !echec.empty()) {
+        signalerFichier(chemin, echec);
+        return false;
+    }
+    return true;
+}
 
-bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
+bool remplacerPdf(const std::string &chemin, const std::string &pdf) {
     const std::string dossier = dossierDe(chemin);
     std::string temporaire;
     const int descripteur = creerTemporaire(dossier, &temporaire);
@@ -74,7 +104,7 @@ bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
                                     texteErreur(errno) + ")");
         return false;
     }
-    if (const std::string echec = remplir(descripteur, pdf); !echec.empty()) {
+    if (const std::string echec = remplir(descripteur, pdf, true); !echec.empty()) {
         return abandonner(chemin, temporaire, echec);
     }
     if (systeme::renommer(temporaire.c_str(), chemin.c_str()) != 0) {
@@ -84,6 +114,15 @@ bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
     oublierTemporaire();
     synchroniserDossier(dossier);
     return true;
+}
+
+} // namespace
+
+bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
+    struct stat etat {};
+    const bool autreQuUnFichier = systeme::examinerChemin(chemin.c_str(), &etat) == 0 &&
+                                  !S_ISREG(etat.st_mode) && !S_ISDIR(etat.st_mode);
+    return autreQuUnFichier ? ecrireEnPlace(chemin, etat, pdf) : remplacerPdf(chemin, pdf);
 }
 
 bool envoyerPdf(const std::string &pdf) {

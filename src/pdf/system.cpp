@@ -22,6 +22,14 @@ int examiner(int descripteur, struct stat *etat) {
     return fstat(descripteur, etat);
 }
 
+int examinerChemin(const char *chemin, struct stat *etat) {
+    return stat(chemin, etat);
+}
+
+int reglerDrapeaux(int descripteur, int drapeaux) {
+    return fcntl(descripteur, F_SETFL, drapeaux);
+}
+
 int synchroniser(int descripteur) {
     return fsync(descripteur);
 }

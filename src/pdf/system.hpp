@@ -15,6 +15,10 @@ int ouvrir(const char *chemin, int drapeaux, mode_t mode);
 ssize_t lire(int descripteur, void *tampon, size_t taille);
 ssize_t ecrire(int descripteur, const void *octets, size_t taille);
 int examiner(int descripteur, struct stat *etat);
+// As stat(2).
+int examinerChemin(const char *chemin, struct stat *etat);
+// As fcntl(2) with F_SETFL.
+int reglerDrapeaux(int descripteur, int drapeaux);
 int synchroniser(int descripteur);
 int fermer(int descripteur);
 

@@ -66,6 +66,14 @@ int examiner(int descripteur, struct stat *etat) {
     return enEchec("examiner") ? -1 : fstat(descripteur, etat);
 }
 
+int examinerChemin(const char *chemin, struct stat *etat) {
+    return enEchec("examinerChemin") ? -1 : stat(chemin, etat);
+}
+
+int reglerDrapeaux(int descripteur, int drapeaux) {
+    return enEchec("reglerDrapeaux") ? -1 : fcntl(descripteur, F_SETFL, drapeaux);
+}
+
 int synchroniser(int descripteur) {
     return enEchec("synchroniser") ? -1 : fsync(descripteur);
 }
