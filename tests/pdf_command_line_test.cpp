@@ -14,8 +14,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -302,19 +304,61 @@ INSTANCIER_TABLE(Cas, LigneDeCommandePdf, CAS);
 
 // An output that is a device or a pipe is written in place, never replaced
 // by a regular file: -o /dev/null, run as root, must leave /dev/null a
-// device. The device here is a null device of the test's own folder.
-TEST(SortiePdf, unPeripheriqueEstEcritEnPlace) {
+// device. The devices here are made in the test's own folder: a null
+// device, and a full one, whose every write fails for real.
+struct Peripherique {
+    const char *nom;
+    unsigned mineur; // of the memory devices, major 1
+    std::string erreurs;
+    int statut;
+};
+
+const Peripherique PERIPHERIQUES[] = {
+    {"nul", 3, "", 0},
+    {"plein", 7, ": écriture impossible (Aucun espace disponible sur le périphérique)\n", 1},
+};
+
+class SortiePeripherique : public testing::TestWithParam<Peripherique> {};
+
+TEST_P(SortiePeripherique, estEcriteEnPlace) {
+    const Peripherique &cas = GetParam();
     const DossierTemporaire ailleurs;
-    const std::string nul = ailleurs.chemin() + "/nul";
-    if (mknod(nul.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-        GTEST_SKIP() << "mknod of a null device needs root: " << strerror(errno);
+    const std::string chemin = ailleurs.chemin() + "/" + cas.nom;
+    if (mknod(chemin.c_str(), S_IFCHR | 0666, makedev(1, cas.mineur)) != 0) {
+        GTEST_SKIP() << "making a device needs root: " << strerror(errno);
     }
-    const Execution run = executer(lancementPdf({"-o", nul, F}, {fichier(F, FACTURE)}));
-    EXPECT_OCTETS("", run.erreurs);
-    EXPECT_EQ(resume(run), "exit 0");
+    const Execution run = executer(lancementPdf({"-o", chemin, F}, {fichier(F, FACTURE)}));
+    EXPECT_OCTETS(cas.erreurs.empty() ? "" : "facture-pdf: " + chemin + cas.erreurs, run.erreurs);
+    EXPECT_EQ(resume(run), "exit " + std::to_string(cas.statut));
     struct stat etat {};
-    ASSERT_EQ(lstat(nul.c_str(), &etat), 0);
+    ASSERT_EQ(lstat(chemin.c_str(), &etat), 0);
     EXPECT_TRUE(S_ISCHR(etat.st_mode)) << "the device was replaced";
+    EXPECT_DOSSIER(run.dossier.chemin(), {fichier(F, FACTURE)});
+}
+
+INSTANCIER_TABLE(Peripheriques, SortiePeripherique, PERIPHERIQUES);
+
+// A socket is neither replaced nor written: a message, and it stays.
+TEST(SortiePdf, uneSocketEstRefusee) {
+    const DossierTemporaire ailleurs;
+    const std::string chemin = ailleurs.chemin() + "/socket";
+    sockaddr_un adresse{.sun_family = AF_UNIX, .sun_path = {}};
+    ASSERT_LT(chemin.size(), sizeof adresse.sun_path);
+    chemin.copy(adresse.sun_path, chemin.size());
+    const int prise = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(prise, 0) << strerror(errno);
+    ASSERT_EQ(bind(prise, reinterpret_cast<const sockaddr *>(&adresse), sizeof adresse), 0)
+        << strerror(errno);
+    const Execution run = executer(lancementPdf({"-o", chemin, F}, {fichier(F, FACTURE)}));
+    close(prise);
+    EXPECT_OCTETS("facture-pdf: " + chemin +
+                      ": n'est ni un fichier ordinaire, ni un périphérique caractère, ni un tube : "
+                      "il n'est pas remplacé\n",
+                  run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    struct stat etat {};
+    ASSERT_EQ(lstat(chemin.c_str(), &etat), 0);
+    EXPECT_TRUE(S_ISSOCK(etat.st_mode)) << "the socket was replaced";
     EXPECT_DOSSIER(run.dossier.chemin(), {fichier(F, FACTURE)});
 }
 
