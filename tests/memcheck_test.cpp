@@ -94,7 +94,8 @@ const std::string UN_ARTICLE = "Clavier\n25.50\n2\ny\n";
 
 const CroissanceImpossible CROISSANCES[] = {
     {"premiere croissance essai", "2", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + "Souris\n"},
-    {"seconde croissance essai", "3", ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + UN_ARTICLE + "Souris\n"},
+    {"seconde croissance essai", "3",
+     ENTREE_DATE + ENTREE_CLIENT + UN_ARTICLE + UN_ARTICLE + "Souris\n"},
 };
 
 class CroissanceSousMemcheck : public Memcheck,
