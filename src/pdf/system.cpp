@@ -1,5 +1,6 @@
 #include "pdf/system.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +37,21 @@ int renommer(const char *ancien, const char *nouveau) {
 
 int supprimer(const char *chemin) {
     return unlink(chemin);
+}
+
+bool ajouterPolice(FcConfig *configuration, const char *fichier) {
+    return FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
+           FcTrue;
+}
+
+cairo_status_t finirPdf(cairo_surface_t *surface) {
+    cairo_surface_finish(surface);
+    return cairo_surface_status(surface);
+}
+
+void finirParSignal(int signal) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
 }
 
 } // namespace systeme

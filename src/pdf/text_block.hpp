@@ -2,23 +2,24 @@
 // wrapped at words and, for a word wider than the width, between its
 // characters; never ellipsized, so that nothing is lost. A block may also
 // be shrunk, down to a floor, until it takes at most a given number of
-// lines. Everything measured is measured by pango.
+// lines. Everything measured is measured by pango. The texts that are the
+// same on every page (the labels, the firm, the column titles) are laid
+// out once per run and drawn again on each page, since a layout does not
+// depend on the surface it is drawn on.
 #pragma once
 
 #include <pango/pangocairo.h>
 
+#include <compare>
+#include <map>
 #include <memory>
 #include <string>
-
-struct Polices {
-    PangoFontMap *carte;
-    PangoContext *contexte;
-};
 
 struct Style {
     double taille; // in points
     bool gras;
     double rouge, vert, bleu;
+    auto operator<=>(const Style &) const = default;
 };
 
 struct LiberationBloc {
@@ -29,18 +30,42 @@ struct LiberationBloc {
 using Bloc = std::unique_ptr<PangoLayout, LiberationBloc>;
 
 // Where a block's lines go within its width.
-enum class Cadrage { Gauche, Centre, Droite };
+enum class Cadrage {
+    Gauche = PANGO_ALIGN_LEFT,
+    Centre = PANGO_ALIGN_CENTER,
+    Droite = PANGO_ALIGN_RIGHT
+};
 
 struct Mise {
     double largeur;
     Cadrage cadrage = Cadrage::Gauche;
     int lignesAuPlus = 0;      // 0: as many as the text needs, at the style's size
     double tailleMinimale = 0; // the floor of the shrinking
+    auto operator<=>(const Mise &) const = default;
+};
+
+// A fixed text, as it is laid out.
+struct CleFixe {
+    std::string texte;
+    Style style;
+    Mise mise;
+    auto operator<=>(const CleFixe &) const = default;
+};
+
+struct Polices {
+    PangoFontMap *carte = nullptr;
+    PangoContext *contexte = nullptr;
+    PangoAttrList *attributs = nullptr; // those of every block
+    std::map<CleFixe, Bloc> fixes;      // the fixed texts laid out so far
 };
 
 // The text must be valid UTF-8.
 Bloc composer(const Polices *polices, const std::string &texte, const Style &style,
               const Mise &mise);
+
+// As composer, for a text that is the same on every page: laid out the
+// first time, then shared.
+Bloc composerFixe(Polices *polices, const std::string &texte, const Style &style, const Mise &mise);
 
 double hauteur(const Bloc &bloc);
 
