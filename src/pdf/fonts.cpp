@@ -14,6 +14,7 @@
 #include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -56,6 +57,18 @@ void fixerRendu(PangoContext *contexte) {
     pango_context_set_base_dir(contexte, PANGO_DIRECTION_LTR);
 }
 
+// Every page is drawn on a PDF surface, with the same matrix: the context
+// takes such a surface's settings once, so that a layout made for one page
+// stays valid, and is not laid out again, on the next. A surface made for
+// each page would count as a change of the context on every page.
+void prendreReglagesPdf(PangoContext *contexte) {
+    cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 1, 1);
+    cairo_t *cairo = cairo_create(surface);
+    pango_cairo_update_context(cairo, contexte);
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+}
+
 // A word broken between its characters gets no hyphen: in an amount it
 // would read as a minus sign.
 PangoAttrList *attributsCommuns() {
@@ -79,6 +92,7 @@ bool chargerPolices(Polices *polices) {
     polices->carte = carte;
     polices->contexte = pango_font_map_create_context(carte);
     fixerRendu(polices->contexte);
+    prendreReglagesPdf(polices->contexte);
     polices->attributs = attributsCommuns();
     return true;
 }

@@ -325,7 +325,6 @@ void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::str
 
 void dessinerPage(cairo_t *cairo, Polices *polices, const FactureLue *facture,
                   const std::string &reference) {
-    pango_cairo_update_context(cairo, polices->contexte);
     Page page{cairo, polices, MARGE};
     dessinerEntete(page, facture, reference);
     dessinerClient(page, &facture->client);

@@ -1,6 +1,5 @@
 #include "pdf/system.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,11 +46,6 @@ bool ajouterPolice(FcConfig *configuration, const char *fichier) {
 cairo_status_t finirPdf(cairo_surface_t *surface) {
     cairo_surface_finish(surface);
     return cairo_surface_status(surface);
-}
-
-void finirParSignal(int signal) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);
 }
 
 } // namespace systeme

@@ -32,9 +32,4 @@ bool ajouterPolice(FcConfig *configuration, const char *fichier);
 // its status.
 cairo_status_t finirPdf(cairo_surface_t *surface);
 
-// Gives the signal its default action back and raises it again, so that
-// the process ends by it as the handler returns; called from the handler
-// that removed the temporary file. Async-signal-safe.
-void finirParSignal(int signal);
-
 } // namespace systeme

@@ -19,13 +19,6 @@ volatile sig_atomic_t nomPresent = 0;
 
 constexpr int SIGNAUX_NETTOYES[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-void nettoyer(int signal) {
-    if (nomPresent != 0) {
-        unlink(nomRetenu);
-    }
-    systeme::finirParSignal(signal);
-}
-
 void retenir(const std::string &nom) {
     nomPresent = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -44,6 +37,14 @@ std::string nomTemporaire(const std::string &dossier, int essai) {
 }
 
 } // namespace
+
+void nettoyer(int signal) {
+    if (nomPresent != 0) {
+        unlink(nomRetenu);
+    }
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
 
 void installerNettoyage() {
     struct sigaction action {};

@@ -1,5 +1,7 @@
 #include "pdf/text_block.hpp"
 
+#include <cstdio>
+
 namespace {
 
 // A shrunk block loses half a point at a time.
@@ -12,6 +14,16 @@ void fixerTaille(PangoLayout *bloc, const Style &style, double taille) {
     pango_font_description_set_absolute_size(police, taille * PANGO_SCALE);
     pango_layout_set_font_description(bloc, police);
     pango_font_description_free(police);
+}
+
+// What a fixed text is laid out by: the text, then every number of its
+// style and its setting, exactly.
+std::string cleFixe(const std::string &texte, const Style &style, const Mise &mise) {
+    char reglages[200];
+    snprintf(reglages, sizeof reglages, "%a %d %a %a %a %a %d %d %a", style.taille,
+             static_cast<int>(style.gras), style.rouge, style.vert, style.bleu, mise.largeur,
+             static_cast<int>(mise.cadrage), mise.lignesAuPlus, mise.tailleMinimale);
+    return texte + '\0' + reglages;
 }
 
 } // namespace
@@ -38,7 +50,7 @@ Bloc composer(const Polices *polices, const std::string &texte, const Style &sty
 
 Bloc composerFixe(Polices *polices, const std::string &texte, const Style &style,
                   const Mise &mise) {
-    auto [place, nouvelle] = polices->fixes.try_emplace(CleFixe{texte, style, mise});
+    auto [place, nouvelle] = polices->fixes.try_emplace(cleFixe(texte, style, mise));
     if (nouvelle) {
         place->second = composer(polices, texte, style, mise);
     }

@@ -10,7 +10,6 @@
 
 #include <pango/pangocairo.h>
 
-#include <compare>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +18,6 @@ struct Style {
     double taille; // in points
     bool gras;
     double rouge, vert, bleu;
-    auto operator<=>(const Style &) const = default;
 };
 
 struct LiberationBloc {
@@ -41,22 +39,13 @@ struct Mise {
     Cadrage cadrage = Cadrage::Gauche;
     int lignesAuPlus = 0;      // 0: as many as the text needs, at the style's size
     double tailleMinimale = 0; // the floor of the shrinking
-    auto operator<=>(const Mise &) const = default;
-};
-
-// A fixed text, as it is laid out.
-struct CleFixe {
-    std::string texte;
-    Style style;
-    Mise mise;
-    auto operator<=>(const CleFixe &) const = default;
 };
 
 struct Polices {
     PangoFontMap *carte = nullptr;
     PangoContext *contexte = nullptr;
     PangoAttrList *attributs = nullptr; // those of every block
-    std::map<CleFixe, Bloc> fixes;      // the fixed texts laid out so far
+    std::map<std::string, Bloc> fixes;  // the fixed texts laid out so far, by cleFixe
 };
 
 // The text must be valid UTF-8.

@@ -6,8 +6,6 @@
 //       nombre is the cairo status given; ajouterPolice ignores it;
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
 //       the process gets signal N, as a run killed in mid-write.
-// A coverage build writes its counters before the process ends by a
-// signal, which the program's handler raises again.
 #include "pdf/system.hpp"
 
 #include <cerrno>
@@ -19,9 +17,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// gcc's writer of the counters, present only where --coverage is linked.
-extern "C" void __gcov_dump() __attribute__((weak));
 
 namespace {
 
@@ -131,16 +126,6 @@ cairo_status_t finirPdf(cairo_surface_t *surface) {
     const Panne *panne = panneDe("finirPdf");
     return panne != nullptr ? static_cast<cairo_status_t>(panne->nombre)
                             : cairo_surface_status(surface);
-}
-
-// The signals the tests send are raised from a write, not in the middle
-// of another library call: writing the counters here is safe.
-void finirParSignal(int signal) {
-    if (__gcov_dump != nullptr) {
-        __gcov_dump();
-    }
-    ::signal(signal, SIG_DFL);
-    raise(signal);
 }
 
 } // namespace systeme
