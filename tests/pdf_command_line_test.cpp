@@ -70,6 +70,8 @@ struct Cas {
 };
 
 const std::string TROP_GRAND(70000, 'x');
+// The largest file read: it is read to its end, then judged.
+const std::string AU_PLAFOND(size_t{64} * 1024, 'x');
 
 const Cas CAS[] = {
     {"une facture donne son PDF a cote d elle",
@@ -121,6 +123,41 @@ const Cas CAS[] = {
      "facture-pdf: gros: fichier trop grand pour une facture (70000 octets)\n",
      1,
      {fichier("gros", TROP_GRAND)}},
+    {"un fichier de la plus grande taille lue",
+     {"gros"},
+     {fichier("gros", AU_PLAFOND)},
+     refus("gros", AU_PLAFOND),
+     1,
+     {fichier("gros", AU_PLAFOND)}},
+    {"un fichier que le commis ne peut lire",
+     {F},
+     {fichier(F, FACTURE)},
+     "facture-pdf: " + F + ": lecture non permise (Permission non accordée)\n",
+     1,
+     {fichier(F, FACTURE)},
+     "",
+     false,
+     "ouvrir:1:13"},
+    {"une police qui ne se charge pas ne laisse faire aucun PDF",
+     {F, AUTRE},
+     {fichier(F, FACTURE), fichier(AUTRE, FACTURE)},
+     "facture-pdf: police introuvable ou illisible : "
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\n",
+     1,
+     {fichier(AUTRE, FACTURE), fichier(F, FACTURE)},
+     "",
+     false,
+     "ajouterPolice:2:0"},
+    {"un PDF que cairo ne peut faire n empeche pas les suivants",
+     {F, AUTRE},
+     {fichier(F, FACTURE), fichier(AUTRE, FACTURE)},
+     "facture-pdf: " + F +
+         ": PDF impossible à faire (cairo : error while writing to output stream)\n",
+     1,
+     {fichier(AUTRE, FACTURE), fichier(AUTRE + ".pdf", UN_PDF), fichier(F, FACTURE)},
+     "",
+     false,
+     "finirPdf:1:11"},
     {"un autre genre de fichier",
      {"notes"},
      {fichier("notes", "bonjour\n")},

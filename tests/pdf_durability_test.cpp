@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,11 @@ const Cas CAS[] = {
      INTACT,
      {},
      panne("fermer:2:28")},
+    {"une ecriture perdue puis une fermeture en echec donnent la premiere faute",
+     echec("écriture impossible (Erreur d'entrée/sortie)"),
+     INTACT,
+     {},
+     panne("ecrire:1:5,fermer:2:28")},
     {"un renommage refuse",
      echec("mise en place impossible (Lien croisé de périphéries)"),
      INTACT,
@@ -169,6 +175,66 @@ TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier) 
     laisses.erase(laisses.begin());
     EXPECT_EQ(decrire(INTACT), decrire(laisses));
 }
+
+// A signal before any temporary file exists, here while the PDF goes to
+// standard output: the process ends by it and leaves the folder as it was.
+TEST(PdfTueSansFichierTemporaire, FinitParLeSignalEtLaisseLeDossier) {
+    Lancement lancement = lancementPdf({"-o", "-", F}, {fichier(F, FACTURE)});
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}};
+    const Execution run = executer(lancement);
+    EXPECT_EQ(resume(run), "signal 15");
+    EXPECT_OCTETS("", run.erreurs);
+    EXPECT_TRUE(run.sortie.starts_with("%PDF-1.")) << run.sortie.substr(0, 16);
+    EXPECT_EQ(decrire({fichier(F, FACTURE)}), decrire(inventorier(run.dossier.chemin())));
+}
+
+// Temporary names already taken, as a run of the same process number can
+// leave them: the shell makes them under its own number, then becomes
+// facture-pdf, which passes over them and never touches them.
+struct NomsPris {
+    const char *nom;
+    int pris;
+    std::string erreurs;
+    std::vector<Entree> apres; // without the names taken
+};
+
+const NomsPris NOMS_PRIS[] = {
+    {"un nom pris est passe", 1, "", {fichier(F, FACTURE), fichier(PDF, "%PDF")}},
+    {"les cent noms pris",
+     100,
+     echec("création impossible dans le dossier « . » (Le fichier existe)"),
+     {fichier(F, FACTURE)}},
+};
+
+class PdfNomsTemporairesPris : public testing::TestWithParam<NomsPris> {};
+
+bool estTemporaire(const Entree &entree) {
+    return entree.nom.starts_with(".facture-pdf-") && entree.nom.ends_with(".tmp");
+}
+
+TEST_P(PdfNomsTemporairesPris, SontPassesEtLaissesTels) {
+    const NomsPris &ligne = GetParam();
+    const std::string prendre = "i=0; while [ $i -lt " + std::to_string(ligne.pris) +
+                                " ]; do : >.facture-pdf-$$-$i.tmp; i=$((i+1)); done; "
+                                "exec \"$0\" \"$1\"";
+    const Execution run = executer(Lancement{.argv = {"/bin/sh", "-c", prendre, programmePdf(), F},
+                                             .preparation = {fichier(F, FACTURE)}});
+    EXPECT_OCTETS(ligne.erreurs, run.erreurs);
+    EXPECT_EQ(resume(run), ligne.erreurs.empty() ? "exit 0" : "exit 1");
+    std::vector<Entree> laisses = inventorier(run.dossier.chemin());
+    const auto temporaires = std::ranges::partition(laisses, [](const Entree &entree) {
+        return !(estTemporaire(entree) && entree.contenu.empty());
+    });
+    EXPECT_EQ(temporaires.size(), static_cast<size_t>(ligne.pris));
+    laisses.erase(temporaires.begin(), temporaires.end());
+    for (Entree &entree : laisses) {
+        entree.contenu = entree.nom == PDF ? entree.contenu.substr(0, 4) : entree.contenu;
+    }
+    EXPECT_EQ(decrire(ligne.apres), decrire(laisses));
+}
+
+INSTANCIER_TABLE(NomsPris, PdfNomsTemporairesPris, NOMS_PRIS);
 
 // The PDF gets the permissions any new file gets, as the invoice file
 // does: 0666 less the umask, here 027.

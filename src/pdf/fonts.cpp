@@ -11,8 +11,10 @@
 // metrics, and the language is fixed, so that the environment (LANGUAGE,
 // the locale) cannot change a position either.
 #include "pdf/pdf.hpp"
+#include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -30,8 +32,7 @@ constexpr const char *FICHIERS_POLICES[] = {
 FcConfig *configurationPrivee() {
     FcConfig *configuration = FcConfigCreate();
     for (const char *fichier : FICHIERS_POLICES) {
-        if (FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
-            FcFalse) {
+        if (!systeme::ajouterPolice(configuration, fichier)) {
             signaler(std::string("police introuvable ou illisible : ") + fichier);
             FcConfigDestroy(configuration);
             return nullptr;
@@ -56,30 +57,54 @@ void fixerRendu(PangoContext *contexte) {
     pango_context_set_base_dir(contexte, PANGO_DIRECTION_LTR);
 }
 
+// Every page is drawn on a PDF surface, with the same matrix: the context
+// takes such a surface's settings once, so that a layout made for one page
+// stays valid, and is not laid out again, on the next. A surface made for
+// each page would count as a change of the context on every page.
+void prendreReglagesPdf(PangoContext *contexte) {
+    cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 1, 1);
+    cairo_t *cairo = cairo_create(surface);
+    pango_cairo_update_context(cairo, contexte);
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+}
+
+// A word broken between its characters gets no hyphen: in an amount it
+// would read as a minus sign.
+PangoAttrList *attributsCommuns() {
+    PangoAttrList *attributs = pango_attr_list_new();
+    pango_attr_list_insert(attributs, pango_attr_insert_hyphens_new(FALSE));
+    return attributs;
+}
+
 } // namespace
 
-Polices *chargerPolices() {
+bool chargerPolices(Polices *polices) {
     FcConfig *configuration = configurationPrivee();
     if (configuration == nullptr) {
-        return nullptr;
+        return false;
     }
     PangoFontMap *carte = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(carte), configuration);
     FcConfigDestroy(configuration);
     // One unit of the page is one point, and so is one unit of a size.
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(carte), 72.0);
-    auto *polices = new Polices{carte, pango_font_map_create_context(carte)};
+    polices->carte = carte;
+    polices->contexte = pango_font_map_create_context(carte);
     fixerRendu(polices->contexte);
-    return polices;
+    prendreReglagesPdf(polices->contexte);
+    polices->attributs = attributsCommuns();
+    return true;
 }
 
 // Pango lets go of its configuration only when given another: the
 // configuration is taken back before the map goes, and fontconfig then
 // lets go of it as its current one.
 void libererPolices(Polices *polices) {
+    polices->fixes.clear();
+    pango_attr_list_unref(polices->attributs);
     g_object_unref(polices->contexte);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(polices->carte), nullptr);
     g_object_unref(polices->carte);
     FcFini();
-    delete polices;
 }

@@ -6,24 +6,18 @@
 // goes away an error rather than SIGPIPE: both signals are ignored.
 #include "pdf/pdf.hpp"
 #include "pdf/temporary_file.hpp"
+#include "pdf/text_block.hpp"
 
 #include <csignal>
 
 namespace {
-
-// The reference on the page: the file's own name, without its folder.
-std::string nomDeFichier(const std::string &chemin) {
-    const size_t barre = chemin.rfind('/');
-    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
-}
 
 bool faire(Polices *polices, const std::string &fichier, const std::string &sortie) {
     FactureLue facture{};
     if (!lireFichierFacture(fichier, &facture)) {
         return false;
     }
-    const std::optional<std::string> pdf =
-        dessinerFacture(polices, &facture, nomDeFichier(fichier));
+    const std::optional<std::string> pdf = dessinerFacture(polices, &facture, fichier);
     if (!pdf) {
         return false;
     }
@@ -31,18 +25,18 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
 }
 
 int faireTout(const Commande &commande) {
-    Polices *polices = chargerPolices();
-    if (polices == nullptr) {
+    Polices polices;
+    if (!chargerPolices(&polices)) {
         return STATUT_ECHEC;
     }
     int statut = STATUT_FAIT;
     for (const std::string &fichier : commande.fichiers) {
         const std::string sortie = commande.sortie.value_or(fichier + ".pdf");
-        if (!faire(polices, fichier, sortie)) {
+        if (!faire(&polices, fichier, sortie)) {
             statut = STATUT_ECHEC;
         }
     }
-    libererPolices(polices);
+    libererPolices(&polices);
     return statut;
 }
 

@@ -9,6 +9,7 @@
 #include "pdf/amounts.hpp"
 #include "pdf/creation_date.hpp"
 #include "pdf/pdf.hpp"
+#include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
 #include "pdf/visible_text.hpp"
 #include "render/invoice_texts.hpp"
@@ -64,12 +65,17 @@ constexpr double TAILLE_MONTANT_MINIMALE = 7;
 
 struct Page {
     cairo_t *cairo;
-    const Polices *polices;
+    Polices *polices;
     double y; // the top of what is drawn next
 };
 
+// A text of this invoice, and one that every page has.
 Bloc bloc(const Page &page, const std::string &texte, const Style &style, const Mise &mise) {
     return composer(page.polices, texte, style, mise);
+}
+
+Bloc fixe(const Page &page, const std::string &texte, const Style &style, const Mise &mise) {
+    return composerFixe(page.polices, texte, style, mise);
 }
 
 void filet(const Page &page, double x, double y, double largeur, double epaisseur, double gris) {
@@ -83,16 +89,18 @@ void filet(const Page &page, double x, double y, double largeur, double epaisseu
 // An amount that wraps breaks between its groups of digits rather than
 // inside one: a zero-width space, which draws nothing, follows each
 // narrow no-break space that parts two groups.
+constexpr std::string_view SEPARATEUR = "\u202f";
+constexpr std::string_view COUPURE = "\u200b";
+
 std::string coupable(const std::string &montant) {
-    static const std::string SEPARATEUR = "\u202f";
-    static const std::string COUPURE = "\u200b";
     std::string texte;
     for (size_t debut = 0;;) {
         const size_t separateur = montant.find(SEPARATEUR, debut);
         if (separateur == std::string::npos) {
             return texte + montant.substr(debut);
         }
-        texte += montant.substr(debut, separateur + SEPARATEUR.size() - debut) + COUPURE;
+        texte += montant.substr(debut, separateur + SEPARATEUR.size() - debut);
+        texte += COUPURE;
         debut = separateur + SEPARATEUR.size();
     }
 }
@@ -111,8 +119,8 @@ std::string dateFacture(const FactureLue *facture) {
 }
 
 double dessinerFirme(const Page &page) {
-    const Bloc nom = bloc(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
-    const Bloc adresse = bloc(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
+    const Bloc nom = fixe(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
+    const Bloc adresse = fixe(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
     poser(page.cairo, nom, NOM, MARGE, page.y);
     poser(page.cairo, adresse, ADRESSE, MARGE, page.y + hauteur(nom) + ECART_LIGNES);
     return hauteur(nom) + ECART_LIGNES + hauteur(adresse);
@@ -124,7 +132,7 @@ double dessinerReference(const Page &page, double y, const char *etiquette,
                          const std::string &valeur) {
     const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
     const double largeurValeur = LARGEUR_REFERENCES - LARGEUR_ETIQUETTE_REFERENCE;
-    const Bloc texteEtiquette = bloc(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_REFERENCE});
+    const Bloc texteEtiquette = fixe(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_REFERENCE});
     const Bloc texteValeur =
         bloc(page, valeur, VALEUR,
              {largeurValeur, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
@@ -136,7 +144,7 @@ double dessinerReference(const Page &page, double y, const char *etiquette,
 double dessinerReferences(const Page &page, const FactureLue *facture,
                           const std::string &reference) {
     const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
-    const Bloc titre = bloc(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
+    const Bloc titre = fixe(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
     poser(page.cairo, titre, TITRE, gauche, page.y);
     double y = page.y + hauteur(titre) + ECART_LIGNES;
     y += dessinerReference(page, y, "Référence", texteVisible(reference)) + ECART_LIGNES;
@@ -162,7 +170,7 @@ std::string ensemble(const std::string &premier, const std::string &second) {
 }
 
 void dessinerParticularite(Page &page, const char *etiquette, const std::string &valeur) {
-    const Bloc texteEtiquette = bloc(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_CLIENT});
+    const Bloc texteEtiquette = fixe(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_CLIENT});
     const Bloc texteValeur = bloc(page, valeur, VALEUR, {LARGEUR_UTILE - LARGEUR_ETIQUETTE_CLIENT});
     poser(page.cairo, texteEtiquette, ETIQUETTE, MARGE, page.y + 1.5);
     poser(page.cairo, texteValeur, VALEUR, MARGE + LARGEUR_ETIQUETTE_CLIENT, page.y);
@@ -170,7 +178,7 @@ void dessinerParticularite(Page &page, const char *etiquette, const std::string 
 }
 
 void dessinerClient(Page &page, const ClientLu *client) {
-    const Bloc rubrique = bloc(page, "FACTURÉ À", RUBRIQUE, {LARGEUR_UTILE});
+    const Bloc rubrique = fixe(page, "FACTURÉ À", RUBRIQUE, {LARGEUR_UTILE});
     poser(page.cairo, rubrique, RUBRIQUE, MARGE, page.y);
     page.y += hauteur(rubrique) + 2 * ECART_LIGNES;
     dessinerParticularite(page, "Nom", texteVisible(client->nom));
@@ -203,16 +211,18 @@ constexpr Colonne COLONNES[] = {
 constexpr size_t NOMBRE_COLONNES = std::size(COLONNES);
 
 using Cellules = std::array<std::string, NOMBRE_COLONNES>;
+using Blocs = std::array<Bloc, NOMBRE_COLONNES>;
 
-// Draws one row of cells and the rule under it; gives the row's height.
-void dessinerRangee(Page &page, const Cellules &cellules, const Style &style, bool fond) {
-    std::array<Bloc, NOMBRE_COLONNES> blocs;
+Mise miseDeColonne(const Colonne &colonne) {
+    return {colonne.largeur - 2 * MARGE_CELLULE, colonne.cadrage, colonne.lignesAuPlus,
+            TAILLE_MONTANT_MINIMALE};
+}
+
+// Draws one row of cells and the rule under it.
+void dessinerRangee(Page &page, const Blocs &blocs, const Style &style, bool fond) {
     double haut = 0;
-    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
-        blocs[i] = bloc(page, cellules[i], style,
-                        {COLONNES[i].largeur - 2 * MARGE_CELLULE, COLONNES[i].cadrage,
-                         COLONNES[i].lignesAuPlus, TAILLE_MONTANT_MINIMALE});
-        haut = std::max(haut, hauteur(blocs[i]));
+    for (const Bloc &cellule : blocs) {
+        haut = std::max(haut, hauteur(cellule));
     }
     haut += 2 * HAUT_CELLULE;
     if (fond) {
@@ -229,20 +239,30 @@ void dessinerRangee(Page &page, const Cellules &cellules, const Style &style, bo
     filet(page, MARGE, page.y, LARGEUR_UTILE, fond ? 0.8 : 0.4, fond ? 0.55 : 0.80);
 }
 
-Cellules cellulesDe(const LigneLue &ligne) {
-    return {texteVisible(ligne.designation), coupable(montantFrancais(ligne.prixHTVA)),
-            texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
-            coupable(montantFrancais(ligne.montant))};
+Blocs blocsDeLigne(const Page &page, const LigneLue &ligne) {
+    const Cellules cellules = {texteVisible(ligne.designation),
+                               coupable(montantFrancais(ligne.prixHTVA)),
+                               texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
+                               coupable(montantFrancais(ligne.montant))};
+    Blocs blocs;
+    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
+        blocs[i] = bloc(page, cellules[i], CELLULE, miseDeColonne(COLONNES[i]));
+    }
+    return blocs;
+}
+
+Blocs blocsDesTitres(const Page &page) {
+    Blocs blocs;
+    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
+        blocs[i] = fixe(page, COLONNES[i].titre, TETE, miseDeColonne(COLONNES[i]));
+    }
+    return blocs;
 }
 
 void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes) {
-    Cellules titres;
-    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
-        titres[i] = COLONNES[i].titre;
-    }
-    dessinerRangee(page, titres, TETE, true);
+    dessinerRangee(page, blocsDesTitres(page), TETE, true);
     for (const LigneLue &ligne : lignes) {
-        dessinerRangee(page, cellulesDe(ligne), CELLULE, false);
+        dessinerRangee(page, blocsDeLigne(page, ligne), CELLULE, false);
     }
     page.y += ECART_PARTIES / 2;
 }
@@ -256,7 +276,7 @@ void dessinerSomme(Page &page, const char *etiquette, const std::string &montant
                    const Style &style) {
     const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_SOMMES;
     const double largeurMontant = LARGEUR_SOMMES - LARGEUR_ETIQUETTE_SOMME - MARGE_CELLULE;
-    const Bloc texteEtiquette = bloc(page, etiquette, style, {LARGEUR_ETIQUETTE_SOMME});
+    const Bloc texteEtiquette = fixe(page, etiquette, style, {LARGEUR_ETIQUETTE_SOMME});
     const Bloc texteMontant =
         bloc(page, coupable(montant), style,
              {largeurMontant, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
@@ -279,7 +299,7 @@ void dessinerSommes(Page &page, const std::string &total) {
 
 void dessinerPied(const Page &page) {
     const Bloc pied =
-        bloc(page, NOM_FIRME + " · " + ADRESSE_FIRME + " · Montants en euros, TVA de 21 % comprise",
+        fixe(page, NOM_FIRME + " · " + ADRESSE_FIRME + " · Montants en euros, TVA de 21 % comprise",
              PIED, {LARGEUR_UTILE, Cadrage::Centre});
     const double y = HAUTEUR_PAGE - MARGE - hauteur(pied);
     filet(page, MARGE, y - 8, LARGEUR_UTILE, 0.4, 0.80);
@@ -305,7 +325,6 @@ void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::str
 
 void dessinerPage(cairo_t *cairo, Polices *polices, const FactureLue *facture,
                   const std::string &reference) {
-    pango_cairo_update_context(cairo, polices->contexte);
     Page page{cairo, polices, MARGE};
     dessinerEntete(page, facture, reference);
     dessinerClient(page, &facture->client);
@@ -314,10 +333,17 @@ void dessinerPage(cairo_t *cairo, Polices *polices, const FactureLue *facture,
     dessinerPied(page);
 }
 
+// The reference on the page: the file's own name, without its folder.
+std::string nomDeFichier(const std::string &chemin) {
+    const size_t barre = chemin.rfind('/');
+    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
+}
+
 } // namespace
 
 std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
-                                           const std::string &reference) {
+                                           const std::string &chemin) {
+    const std::string reference = nomDeFichier(chemin);
     std::string pdf;
     cairo_surface_t *surface =
         cairo_pdf_surface_create_for_stream(ajouter, &pdf, LARGEUR_PAGE, HAUTEUR_PAGE);
@@ -325,12 +351,11 @@ std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *f
     cairo_t *cairo = cairo_create(surface);
     dessinerPage(cairo, polices, facture, reference);
     cairo_destroy(cairo);
-    cairo_surface_finish(surface);
-    const cairo_status_t etat = cairo_surface_status(surface);
+    const cairo_status_t etat = systeme::finirPdf(surface);
     cairo_surface_destroy(surface);
     if (etat != CAIRO_STATUS_SUCCESS) {
-        signaler(std::string("PDF impossible à faire (cairo : ") + cairo_status_to_string(etat) +
-                 ")");
+        signalerFichier(chemin, std::string("PDF impossible à faire (cairo : ") +
+                                    cairo_status_to_string(etat) + ")");
         return std::nullopt;
     }
     return pdf;

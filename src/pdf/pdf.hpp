@@ -54,15 +54,18 @@ bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
 
 // ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
 
-// The fonts and the text context every page of one run shares, loaded once.
+// The fonts, the text context and the fixed texts every page of one run
+// shares, loaded once (text_block.hpp). On failure the message is given
+// and false returned.
 struct Polices;
-Polices *chargerPolices();
+bool chargerPolices(Polices *polices);
 void libererPolices(Polices *polices);
 
-// The PDF of one invoice, its reference being the name of its file.
-// Empty, with the reason given, when cairo could not make it.
+// The PDF of the invoice read from the file at chemin, whose name without
+// its folder is the reference on the page. Empty, with the reason given,
+// when cairo could not make it.
 std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
-                                           const std::string &reference);
+                                           const std::string &chemin);
 
 // ---- Writing the PDF (output_file.cpp) -------------------------------------
 

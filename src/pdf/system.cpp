@@ -46,4 +46,14 @@ int supprimer(const char *chemin) {
     return unlink(chemin);
 }
 
+bool ajouterPolice(FcConfig *configuration, const char *fichier) {
+    return FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
+           FcTrue;
+}
+
+cairo_status_t finirPdf(cairo_surface_t *surface) {
+    cairo_surface_finish(surface);
+    return cairo_surface_status(surface);
+}
+
 } // namespace systeme

@@ -1,10 +1,13 @@
-// Every system call of facture-pdf that can fail goes through this narrow
-// seam. The program links system.cpp, which calls the C library directly;
+// Every call of facture-pdf that can fail goes through this narrow seam:
+// the system calls, the loading of a font file, and cairo's making of the
+// PDF. The program links system.cpp, which calls the libraries directly;
 // a test build links another definition that makes a chosen call fail, so
 // that each failure path can be walked for real.
 #pragma once
 
+#include <cairo.h>
 #include <cstddef>
+#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -25,5 +28,12 @@ int fermer(int descripteur);
 // As rename(2) and unlink(2).
 int renommer(const char *ancien, const char *nouveau);
 int supprimer(const char *chemin);
+
+// Adds the font file to the configuration; false when it cannot be loaded.
+bool ajouterPolice(FcConfig *configuration, const char *fichier);
+
+// Finishes the PDF surface, which then writes its last bytes, and gives
+// its status.
+cairo_status_t finirPdf(cairo_surface_t *surface);
 
 } // namespace systeme

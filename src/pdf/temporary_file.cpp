@@ -11,21 +11,13 @@
 
 namespace {
 
-// The name a handler removes: a path of at most PATH_MAX bytes, and
-// whether it is set. A handler reads both; the name is written before the
-// flag is raised.
+// The name a handler removes, and whether it is set. A handler reads
+// both; the name is written before the flag is raised. It is a name that
+// open(2) took, so it is shorter than PATH_MAX and fits.
 char nomRetenu[4096];
 volatile sig_atomic_t nomPresent = 0;
 
 constexpr int SIGNAUX_NETTOYES[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void nettoyer(int signal) {
-    if (nomPresent != 0) {
-        unlink(nomRetenu);
-    }
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-}
 
 void retenir(const std::string &nom) {
     nomPresent = 0;
@@ -34,7 +26,7 @@ void retenir(const std::string &nom) {
     memcpy(nomRetenu, nom.data(), taille);
     nomRetenu[taille] = '\0';
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    nomPresent = nom.size() < sizeof nomRetenu ? 1 : 0;
+    nomPresent = 1;
 }
 
 constexpr int ESSAIS = 100;
@@ -45,6 +37,14 @@ std::string nomTemporaire(const std::string &dossier, int essai) {
 }
 
 } // namespace
+
+void nettoyer(int signal) {
+    if (nomPresent != 0) {
+        unlink(nomRetenu);
+    }
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
 
 void installerNettoyage() {
     struct sigaction action {};

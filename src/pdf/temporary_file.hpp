@@ -12,6 +12,13 @@
 // Sets the handlers; called once, before any temporary file is made.
 void installerNettoyage();
 
+// The handler: removes the temporary file whose name is held, if any, then
+// raises the signal again with its default action, which ends the process
+// as the handler returns. A process killed so cannot write coverage
+// counters: a test calls it in process with a signal whose default action
+// is to be ignored.
+void nettoyer(int signal);
+
 // Creates a new temporary file in dossier with the permissions any new
 // file gets (0666 less the umask, or the folder's default ACL), and gives
 // its descriptor, or -1 with errno. Its name is held until oublierTemporaire.

@@ -1,21 +1,11 @@
 #include "pdf/text_block.hpp"
 
+#include <cstdio>
+
 namespace {
 
 // A shrunk block loses half a point at a time.
 constexpr double PAS_REDUCTION = 0.5;
-
-PangoAlignment alignement(Cadrage cadrage) {
-    switch (cadrage) {
-    case Cadrage::Centre:
-        return PANGO_ALIGN_CENTER;
-    case Cadrage::Droite:
-        return PANGO_ALIGN_RIGHT;
-    case Cadrage::Gauche:
-        break;
-    }
-    return PANGO_ALIGN_LEFT;
-}
 
 void fixerTaille(PangoLayout *bloc, const Style &style, double taille) {
     PangoFontDescription *police = pango_font_description_new();
@@ -24,6 +14,16 @@ void fixerTaille(PangoLayout *bloc, const Style &style, double taille) {
     pango_font_description_set_absolute_size(police, taille * PANGO_SCALE);
     pango_layout_set_font_description(bloc, police);
     pango_font_description_free(police);
+}
+
+// What a fixed text is laid out by: the text, then every number of its
+// style and its setting, exactly.
+std::string cleFixe(const std::string &texte, const Style &style, const Mise &mise) {
+    char reglages[200];
+    snprintf(reglages, sizeof reglages, "%a %d %a %a %a %a %d %d %a", style.taille,
+             static_cast<int>(style.gras), style.rouge, style.vert, style.bleu, mise.largeur,
+             static_cast<int>(mise.cadrage), mise.lignesAuPlus, mise.tailleMinimale);
+    return texte + '\0' + reglages;
 }
 
 } // namespace
@@ -36,13 +36,8 @@ Bloc composer(const Polices *polices, const std::string &texte, const Style &sty
     pango_layout_set_width(bloc.get(), static_cast<int>(mise.largeur * PANGO_SCALE));
     pango_layout_set_wrap(bloc.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(bloc.get(), PANGO_ELLIPSIZE_NONE);
-    pango_layout_set_alignment(bloc.get(), alignement(mise.cadrage));
-    // A word broken between its characters gets no hyphen: in an amount
-    // it would read as a minus sign.
-    PangoAttrList *attributs = pango_attr_list_new();
-    pango_attr_list_insert(attributs, pango_attr_insert_hyphens_new(FALSE));
-    pango_layout_set_attributes(bloc.get(), attributs);
-    pango_attr_list_unref(attributs);
+    pango_layout_set_alignment(bloc.get(), static_cast<PangoAlignment>(mise.cadrage));
+    pango_layout_set_attributes(bloc.get(), polices->attributs);
     double taille = style.taille;
     fixerTaille(bloc.get(), style, taille);
     while (mise.lignesAuPlus > 0 && pango_layout_get_line_count(bloc.get()) > mise.lignesAuPlus &&
@@ -51,6 +46,15 @@ Bloc composer(const Polices *polices, const std::string &texte, const Style &sty
         fixerTaille(bloc.get(), style, taille);
     }
     return bloc;
+}
+
+Bloc composerFixe(Polices *polices, const std::string &texte, const Style &style,
+                  const Mise &mise) {
+    auto [place, nouvelle] = polices->fixes.try_emplace(cleFixe(texte, style, mise));
+    if (nouvelle) {
+        place->second = composer(polices, texte, style, mise);
+    }
+    return Bloc(PANGO_LAYOUT(g_object_ref(place->second.get())));
 }
 
 double hauteur(const Bloc &bloc) {

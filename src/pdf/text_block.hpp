@@ -2,18 +2,17 @@
 // wrapped at words and, for a word wider than the width, between its
 // characters; never ellipsized, so that nothing is lost. A block may also
 // be shrunk, down to a floor, until it takes at most a given number of
-// lines. Everything measured is measured by pango.
+// lines. Everything measured is measured by pango. The texts that are the
+// same on every page (the labels, the firm, the column titles) are laid
+// out once per run and drawn again on each page, since a layout does not
+// depend on the surface it is drawn on.
 #pragma once
 
 #include <pango/pangocairo.h>
 
+#include <map>
 #include <memory>
 #include <string>
-
-struct Polices {
-    PangoFontMap *carte;
-    PangoContext *contexte;
-};
 
 struct Style {
     double taille; // in points
@@ -29,7 +28,11 @@ struct LiberationBloc {
 using Bloc = std::unique_ptr<PangoLayout, LiberationBloc>;
 
 // Where a block's lines go within its width.
-enum class Cadrage { Gauche, Centre, Droite };
+enum class Cadrage {
+    Gauche = PANGO_ALIGN_LEFT,
+    Centre = PANGO_ALIGN_CENTER,
+    Droite = PANGO_ALIGN_RIGHT
+};
 
 struct Mise {
     double largeur;
@@ -38,9 +41,20 @@ struct Mise {
     double tailleMinimale = 0; // the floor of the shrinking
 };
 
+struct Polices {
+    PangoFontMap *carte = nullptr;
+    PangoContext *contexte = nullptr;
+    PangoAttrList *attributs = nullptr; // those of every block
+    std::map<std::string, Bloc> fixes;  // the fixed texts laid out so far, by cleFixe
+};
+
 // The text must be valid UTF-8.
 Bloc composer(const Polices *polices, const std::string &texte, const Style &style,
               const Mise &mise);
+
+// As composer, for a text that is the same on every page: laid out the
+// first time, then shared.
+Bloc composerFixe(Polices *polices, const std::string &texte, const Style &style, const Mise &mise);
 
 double hauteur(const Bloc &bloc);
 

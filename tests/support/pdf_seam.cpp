@@ -1,7 +1,9 @@
-// facture-pdf's system calls in its test build (facture-pdf_essai): each
-// is the C library's, except the one the environment picks, which fails.
-//   FACTURE_PDF_ESSAI_ECHEC=appel:rang:errno  the rang-th (1-based) call of
-//       that seam function fails with errno, e.g. "synchroniser:1:5";
+// facture-pdf's fallible calls in its test build (facture-pdf_essai): each
+// is the library's, except those the environment picks, which fail.
+//   FACTURE_PDF_ESSAI_ECHEC=appel:rang:nombre[,appel:rang:nombre...]  the
+//       rang-th (1-based) call of that seam function fails: with errno
+//       nombre for a system call, e.g. "synchroniser:1:5"; for finirPdf,
+//       nombre is the cairo status given; ajouterPolice ignores it;
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
 //       the process gets signal N, as a run killed in mid-write.
 #include "pdf/system.hpp"
@@ -12,26 +14,54 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// Whether this call of the named function is the one to fail; sets errno.
+struct Panne {
+    std::string appel;
+    int rang;
+    int nombre;
+    int vus; // the calls of appel seen so far
+};
+
+std::vector<Panne> pannesChoisies() {
+    std::vector<Panne> pannes;
+    const char *choix = getenv("FACTURE_PDF_ESSAI_ECHEC");
+    for (const char *reste = choix; reste != nullptr && *reste != '\0';) {
+        char appel[32];
+        int rang = 0;
+        int nombre = 0;
+        if (sscanf(reste, "%31[^:]:%d:%d", appel, &rang, &nombre) == 3) {
+            pannes.push_back({appel, rang, nombre, 0});
+        }
+        reste = strchr(reste, ',');
+        reste = reste != nullptr ? reste + 1 : nullptr;
+    }
+    return pannes;
+}
+
+// The number of a failure chosen for this call of appel, or nothing.
+const Panne *panneDe(const char *appel) {
+    static std::vector<Panne> pannes = pannesChoisies();
+    const Panne *choisie = nullptr;
+    for (Panne &panne : pannes) {
+        if (panne.appel == appel && ++panne.vus == panne.rang) {
+            choisie = &panne;
+        }
+    }
+    return choisie;
+}
+
+// Whether this call of appel is one to fail; sets errno.
 bool enEchec(const char *appel) {
-    static int appelsVus = 0;
-    const char *choisi = getenv("FACTURE_PDF_ESSAI_ECHEC");
-    char nom[32];
-    int rang = 0;
-    int erreur = 0;
-    if (choisi == nullptr || sscanf(choisi, "%31[^:]:%d:%d", nom, &rang, &erreur) != 3 ||
-        strcmp(nom, appel) != 0) {
-        return false;
+    const Panne *panne = panneDe(appel);
+    if (panne != nullptr) {
+        errno = panne->nombre;
     }
-    if (++appelsVus != rang) {
-        return false;
-    }
-    errno = erreur;
-    return true;
+    return panne != nullptr;
 }
 
 void tuerEnEcrivant(int descripteur, const void *octets, size_t taille) {
@@ -90,6 +120,20 @@ int renommer(const char *ancien, const char *nouveau) {
 
 int supprimer(const char *chemin) {
     return enEchec("supprimer") ? -1 : unlink(chemin);
+}
+
+bool ajouterPolice(FcConfig *configuration, const char *fichier) {
+    return !enEchec("ajouterPolice") &&
+           FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
+               FcTrue;
+}
+
+// The surface is finished whatever the outcome, as cairo does.
+cairo_status_t finirPdf(cairo_surface_t *surface) {
+    cairo_surface_finish(surface);
+    const Panne *panne = panneDe("finirPdf");
+    return panne != nullptr ? static_cast<cairo_status_t>(panne->nombre)
+                            : cairo_surface_status(surface);
 }
 
 } // namespace systeme
