@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,24 +25,11 @@ const Client MARTIN =
 using dialogue::REGLE;
 using dialogue::TOTAL;
 
-Article article(const char *nom, float prix, int32_t quantite) {
-    Article a = {};
-    strcpy(a.nom, nom);
-    a.prixHTVA = prix;
-    a.quantite = quantite;
-    return a;
-}
-
 // The document down to the table head, for client Martin, with `blancs`
 // blanks after the first two table lines.
 std::string tete(const std::string &date, int blancs) {
     return dialogue::ENTETE + "\nFacture a payer\nDate de facturation :" + date +
            "\n Info client :" + dialogue::BLOC + dialogue::teteTableau(blancs);
-}
-
-// The document as written to the invoice file.
-std::string ecritEnFichier(const Date *date, const Facture *facture) {
-    return ecrit([&](Console *console) { sauvergarderFacture(console->sortie, date, facture); });
 }
 
 TEST(DocumentFacture, ExempleEnFichierEtEnConsole) {

@@ -49,6 +49,29 @@ struct ErreurLecture {
 
 // Reads an invoice file's bytes. Exactly the texts facture writes are
 // accepted; anything else gives the first place where the bytes differ.
+// *facture is filled only when the bytes are an invoice.
+//
+// What is accepted, piece by piece, as the render writes it (the texts of
+// render/invoice_texts.hpp): each literal byte for byte; the date's three
+// numbers as "%02d" writes any 32-bit integer (the calendar is not judged
+// again); the client's name up to its line's end; the six fields glued on
+// the next line; the file's table head, its 16 blanks included; one to
+// three rows, the designation in exactly 34 bytes, blanks then 0 to 34
+// bytes without a blank or a NUL (so "|" and "-" are letters like the
+// others), the prices and amounts as "%12.2f" writes a finite number
+// ("-0.00" included), the quantity any 32-bit integer, the mark "x" exactly
+// for 20 units or more; the closing rule; the total as "%f" writes it,
+// six decimals, or "inf", "-inf", "nan", "-nan"; then nothing.
+//
+// The client line's one rule: a text field (0 to 32 bytes, the telephone
+// 0 to 11, any byte but a newline and a NUL) ends at the earliest
+// occurrence of the next label that still leaves a reading of the whole
+// rest of the line, every later field within its capacity and the postal
+// code a number as "%d" writes it; the e-mail address runs to the line's
+// end. A street typed "Anumero : B" with the number "C" is therefore read
+// as the street "A" and the number "Bnumero : C", unless that number would
+// exceed 32 bytes; either way every byte of the line is kept, and writing
+// back gives the same line.
 std::optional<ErreurLecture> lireFacture(std::string_view octets, FactureLue *facture);
 
 // The file's bytes again, from what was read.

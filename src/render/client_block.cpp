@@ -3,16 +3,17 @@
 // exactly the same characters: seven writes, only the first one ending a
 // line, the birthday never shown. The writes are not checked; the invoice
 // file is checked once, when it is closed.
+#include "render/invoice_texts.hpp"
 #include "render/render.hpp"
 
 void sauvegarderClient(const Client *client, FILE *flux) {
-    fprintf(flux, "Client : %s\n", client->nom);
-    fprintf(flux, "rue : %s", client->rue);
-    fprintf(flux, "numero : %s", client->numero);
-    fprintf(flux, "localité : %s", client->localite);
-    fprintf(flux, "code postal : %d", client->codePostal);
-    fprintf(flux, "numéro de tél. : %s", client->telephone);
-    fprintf(flux, "adresse email : %s", client->email);
+    fprintf(flux, texte::MOTIF_NOM, client->nom);
+    fprintf(flux, texte::MOTIF_RUE, client->rue);
+    fprintf(flux, texte::MOTIF_NUMERO, client->numero);
+    fprintf(flux, texte::MOTIF_LOCALITE, client->localite);
+    fprintf(flux, texte::MOTIF_CODE_POSTAL, client->codePostal);
+    fprintf(flux, texte::MOTIF_TELEPHONE, client->telephone);
+    fprintf(flux, texte::MOTIF_EMAIL, client->email);
 }
 
 void afficherClient(const Console *console, const Client *client) {

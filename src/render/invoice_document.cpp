@@ -4,56 +4,44 @@
 // first two lines of the table head (10 on the console, 16 in the file).
 // The document ends without a newline. Its writes are not checked here;
 // the invoice file is checked once, when it is closed.
+#include "render/invoice_texts.hpp"
 #include "render/pricing.hpp"
 #include "render/render.hpp"
 
 namespace {
-constexpr int BLANCS_CONSOLE = 10;
-constexpr int BLANCS_FICHIER = 16;
-
-// The rule that opens, divides and closes the table: |, 93 hyphens, |.
-constexpr char REGLE[] = "|-------------------------------------------------------------------"
-                         "--------------------------|";
-static_assert(sizeof REGLE - 1 == 95, "the table is 95 characters wide");
-
-// Enough blanks to end a table-head line in the file.
-constexpr char BLANCS[] = "                ";
-static_assert(sizeof BLANCS - 1 == BLANCS_FICHIER);
 
 void ecrireRegle(FILE *flux) {
-    fputs(REGLE, flux);
+    fputs(texte::REGLE, flux);
 }
 
 // The blanks after a table-head line, and its end.
 void finirLigneDeTete(FILE *flux, int blancs) {
-    fwrite(BLANCS, 1, static_cast<size_t>(blancs), flux);
-    fputc('\n', flux);
+    fwrite(texte::BLANCS, 1, static_cast<size_t>(blancs), flux);
+    fputc(texte::FIN_DE_LIGNE, flux);
 }
 
 void ecrireEntete(FILE *flux, const Date *dateFacture, const Client *client) {
-    fputs("Ombrelune\nChemin des Saules 9, 6990 Brumeval\n", flux);
-    fputs("\nFacture a payer\n", flux);
-    fputs("Date de facturation :", flux);
-    fprintf(flux, "%02d/%02d/%02d", dateFacture->jour, dateFacture->mois, dateFacture->annee);
-    fputs("\n Info client :", flux);
+    fputs(texte::ENTETE_FIRME, flux);
+    fputs(texte::TITRE, flux);
+    fputs(texte::LIBELLE_DATE, flux);
+    fprintf(flux, texte::MOTIF_DATE, dateFacture->jour, dateFacture->mois, dateFacture->annee);
+    fputs(texte::LIBELLE_CLIENT, flux);
     sauvegarderClient(client, flux);
 }
 
 void ecrireTeteTableau(FILE *flux, int blancs) {
-    fputc('\n', flux);
+    fputc(texte::FIN_DE_LIGNE, flux);
     ecrireRegle(flux);
     finirLigneDeTete(flux, blancs);
-    fprintf(flux,
-            "|         Designation              |     prixHTVA    |   Quantite   |   10%%   |   "
-            "prixTVAC    |");
+    fprintf(flux, texte::MOTIF_TETE);
     finirLigneDeTete(flux, blancs);
     ecrireRegle(flux);
 }
 
 void ecrireLigne(FILE *flux, const Article *article, double montant) {
-    const char marque = ligneReduite(article) ? 'x' : ' ';
-    fprintf(flux, "\n|%34s|%12.2f Eur |%14d|    %c    |%12.2f   |", article->nom,
-            static_cast<double>(article->prixHTVA), article->quantite, marque, montant);
+    const char marque = ligneReduite(article) ? texte::MARQUE_REDUITE : texte::MARQUE_PLEINE;
+    fprintf(flux, texte::MOTIF_LIGNE, article->nom, static_cast<double>(article->prixHTVA),
+            article->quantite, marque, montant);
 }
 
 // Writes one row per article and gives the total, accumulated in single
@@ -73,16 +61,16 @@ void ecrireFacture(FILE *flux, const Date *dateFacture, const Facture *facture, 
     ecrireEntete(flux, dateFacture, &facture->client);
     ecrireTeteTableau(flux, blancs);
     const float total = ecrireLignes(flux, &facture->articles);
-    fputc('\n', flux);
+    fputc(texte::FIN_DE_LIGNE, flux);
     ecrireRegle(flux);
-    fprintf(flux, "\nPrix totale :%f", static_cast<double>(total));
+    fprintf(flux, texte::MOTIF_TOTAL, static_cast<double>(total));
 }
 } // namespace
 
 void afficherFacture(const Console *console, const Date *dateFacture, const Facture *facture) {
-    ecrireFacture(console->sortie, dateFacture, facture, BLANCS_CONSOLE);
+    ecrireFacture(console->sortie, dateFacture, facture, texte::BLANCS_CONSOLE);
 }
 
 void sauvergarderFacture(FILE *flux, const Date *dateFacture, const Facture *facture) {
-    ecrireFacture(flux, dateFacture, facture, BLANCS_FICHIER);
+    ecrireFacture(flux, dateFacture, facture, texte::BLANCS_FICHIER);
 }

@@ -1,5 +1,8 @@
 #include "support/client_record.hpp"
 
+#include "render/render.hpp"
+#include "support/in_process.hpp"
+
 #include <cstdio>
 
 Client client(const char *nom, const char *rue, const char *numero, const char *localite,
@@ -14,4 +17,16 @@ Client client(const char *nom, const char *rue, const char *numero, const char *
     snprintf(c.email, sizeof c.email, "%s", email);
     c.anniversaire = anniversaire;
     return c;
+}
+
+Article article(const char *nom, float prix, int32_t quantite) {
+    Article a = {};
+    snprintf(a.nom, sizeof a.nom, "%s", nom);
+    a.prixHTVA = prix;
+    a.quantite = quantite;
+    return a;
+}
+
+std::string ecritEnFichier(const Date *date, const Facture *facture) {
+    return ecrit([&](Console *console) { sauvergarderFacture(console->sortie, date, facture); });
 }

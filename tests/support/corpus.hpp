@@ -13,6 +13,10 @@
 // The names of the dialogues, in name order.
 std::vector<std::string> dialoguesDuCorpus();
 
+// The names of the invoice files expected, attendus/*.fichier, in name
+// order.
+std::vector<std::string> fichiersAttendusDuCorpus();
+
 // The bytes of tests/corpus/<nom>.
 std::string dialogueDuCorpus(const std::string &nom);
 

@@ -1,0 +1,1 @@
+#include "pdf/visible_text.hpp"
