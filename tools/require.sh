@@ -29,6 +29,14 @@ declare -A FACTURE_SONDES=(
     [openssh-sftp-server]=file:/usr/lib/openssh/sftp-server
     [socat]=cmd:socat
     [python3]=cmd:python3
+    [pkgconf]=cmd:pkg-config
+    [libcairo2-dev]=file:/usr/include/cairo/cairo-pdf.h
+    [libpango1.0-dev]=file:/usr/include/pango-1.0/pango/pangocairo.h
+    [fonts-dejavu-core]=file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    [fonts-droid-fallback]=file:/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+    [qpdf]=cmd:qpdf
+    [poppler-utils]=cmd:pdftotext
+    [mupdf-tools]=cmd:mutool
 )
 
 present() { # package
@@ -72,10 +80,15 @@ require_packages() { # package...
 FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
 # What building and checking the Debian package needs.
 FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
+# What building facture-pdf needs besides (its libraries and its fonts),
+# and what its tests read its PDFs with.
+FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-droid-fallback)
+FACTURE_PAQUETS_LECTEURS_PDF=(qpdf poppler-utils mupdf-tools)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils lintian
-    devscripts gcovr sshfs openssh-sftp-server socat)
+    devscripts gcovr sshfs openssh-sftp-server socat "${FACTURE_PAQUETS_PDF[@]}"
+    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}")
 
 # What the mutation script (tools/mutate.py) needs besides: it runs the suite.
 FACTURE_PAQUETS_MUTATION=(python3 "${FACTURE_PAQUETS_TESTS[@]}")

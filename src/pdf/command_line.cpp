@@ -1,0 +1,105 @@
+// The command line, read with getopt_long as the Debian tools read theirs:
+// FICHIER... with -o SORTIE for a single one, --help and --version. The
+// messages are the program's own, in French, since getopt's would follow
+// the locale, which the program never sets.
+#include "pdf/pdf.hpp"
+
+#include <cstdio>
+#include <getopt.h>
+
+namespace {
+
+constexpr char AIDE[] =
+    "Usage : facture-pdf [OPTION]... FICHIER...\n"
+    "Fait de chaque facture enregistrée par facture un document PDF d'une page A4,\n"
+    "FICHIER.pdf, à côté de FICHIER.\n"
+    "\n"
+    "  -o, --output=SORTIE  écrit le PDF dans SORTIE (un seul FICHIER) ;\n"
+    "                       avec -, l'écrit sur la sortie standard\n"
+    "      --help           affiche cette aide et termine\n"
+    "      --version        affiche la version et termine\n"
+    "\n"
+    "État de sortie :\n"
+    " 0  chaque PDF a été fait,\n"
+    " 1  un PDF au moins n'a pas pu l'être,\n"
+    " 2  mauvais usage.\n";
+
+constexpr char VERSION[] = "facture-pdf (facture) " FACTURE_VERSION "\n";
+
+constexpr char ESSAYER[] = "Saisissez « facture-pdf --help » pour plus d'informations.";
+
+int mauvaisUsage(const std::string &texte) {
+    signaler(texte);
+    fprintf(stderr, "%s\n", ESSAYER);
+    return STATUT_USAGE;
+}
+
+enum : int { OPTION_AIDE = 256, OPTION_VERSION };
+
+constexpr option OPTIONS[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, OPTION_AIDE},
+    {"version", no_argument, nullptr, OPTION_VERSION},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What getopt_long refused: a long option as it was typed, without its
+// argument, or the short option's letter.
+std::string optionRefusee(char **argv) {
+    const std::string mot = argv[optind - 1];
+    if (mot.starts_with("--")) {
+        return mot.substr(0, mot.find('='));
+    }
+    return std::string("-") + static_cast<char>(optopt);
+}
+
+int optionInconnue(char **argv) {
+    return mauvaisUsage("option invalide « " + optionRefusee(argv) + " »");
+}
+
+int argumentManquant(char **argv) {
+    return mauvaisUsage("l'option « " + optionRefusee(argv) + " » demande un argument");
+}
+
+int repondre(const char *texte) {
+    fputs(texte, stdout);
+    return fflush(stdout) == 0 && ferror(stdout) == 0 ? STATUT_FAIT : STATUT_ECHEC;
+}
+
+std::optional<int> lireOptions(int argc, char **argv, Commande *commande) {
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(argc, argv, ":o:", OPTIONS, nullptr);
+        switch (option) {
+        case -1:
+            return std::nullopt;
+        case 'o':
+            commande->sortie = optarg;
+            break;
+        case OPTION_AIDE:
+            return repondre(AIDE);
+        case OPTION_VERSION:
+            return repondre(VERSION);
+        case ':':
+            return argumentManquant(argv);
+        default:
+            return optionInconnue(argv);
+        }
+    }
+}
+
+} // namespace
+
+std::optional<int> lireCommande(int argc, char **argv, Commande *commande) {
+    if (const std::optional<int> fin = lireOptions(argc, argv, commande)) {
+        return fin;
+    }
+    commande->fichiers.assign(argv + optind, argv + argc);
+    if (commande->fichiers.empty()) {
+        return mauvaisUsage("aucun FICHIER de facture indiqué");
+    }
+    if (commande->sortie && commande->fichiers.size() > 1) {
+        return mauvaisUsage("-o ne s'emploie qu'avec un seul FICHIER");
+    }
+    return std::nullopt;
+}

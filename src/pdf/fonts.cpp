@@ -1,0 +1,73 @@
+// The fonts of every page, the same on every machine: pango gets a private
+// fontconfig configuration that knows the fonts below and nothing else, so
+// that neither the fonts a user installed nor a fontconfig setting of
+// theirs can change a byte of the output. DejaVu Sans (fonts-dejavu-core)
+// sets the text; Droid Sans Fallback (fonts-droid-fallback), the one
+// Debian font that covers Chinese, Japanese and Korean in one file, takes
+// the characters DejaVu lacks, so that they are drawn, take their width
+// and stay in the text. The glyphs are hinted neither in shape nor in
+// metrics, and the language is fixed, so that the environment (LANGUAGE,
+// the locale) cannot change a position either.
+#include "pdf/pdf.hpp"
+#include "pdf/text_block.hpp"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+namespace {
+
+constexpr const char *FICHIERS_POLICES[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+};
+
+FcConfig *configurationPrivee() {
+    FcConfig *configuration = FcConfigCreate();
+    for (const char *fichier : FICHIERS_POLICES) {
+        if (FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
+            FcFalse) {
+            signaler(std::string("police introuvable ou illisible : ") + fichier);
+            FcConfigDestroy(configuration);
+            return nullptr;
+        }
+    }
+    return configuration;
+}
+
+void fixerRendu(PangoContext *contexte) {
+    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(contexte, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(contexte, FALSE);
+    pango_context_set_language(contexte, pango_language_from_string("fr-be"));
+    pango_context_set_base_dir(contexte, PANGO_DIRECTION_LTR);
+}
+
+} // namespace
+
+Polices *chargerPolices() {
+    FcConfig *configuration = configurationPrivee();
+    if (configuration == nullptr) {
+        return nullptr;
+    }
+    PangoFontMap *carte = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(carte), configuration);
+    FcConfigDestroy(configuration);
+    // One unit of the page is one point, and so is one unit of a size.
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(carte), 72.0);
+    auto *polices = new Polices{carte, pango_font_map_create_context(carte)};
+    fixerRendu(polices->contexte);
+    return polices;
+}
+
+void libererPolices(Polices *polices) {
+    g_object_unref(polices->contexte);
+    g_object_unref(polices->carte);
+    delete polices;
+}

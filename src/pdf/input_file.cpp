@@ -1,0 +1,108 @@
+// Reading a saved invoice without ever hanging or crashing, whatever the
+// entry is: the file is opened without waiting (a FIFO with no writer
+// opens at once), without becoming a controlling terminal, and is then
+// read only if it is a regular file of a size an invoice can have. The
+// largest invoice facture writes is under 2 KiB: the cap leaves room and
+// keeps a huge file from being read into memory.
+#include "pdf/pdf.hpp"
+#include "pdf/system.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr size_t TAILLE_MAXIMALE = 64 * 1024;
+
+bool refuser(const std::string &chemin, const std::string &texte) {
+    signalerFichier(chemin, texte);
+    return false;
+}
+
+std::string texteOuverture(int erreur) {
+    if (erreur == ENOENT) {
+        return "fichier introuvable";
+    }
+    if (erreur == EACCES) {
+        return "lecture non permise (Permission non accordée)";
+    }
+    return "ouverture impossible (" + texteErreur(erreur) + ")";
+}
+
+// Why an entry that opened is not to be read, or empty when it is.
+std::string texteGenre(const struct stat &etat) {
+    if (S_ISDIR(etat.st_mode)) {
+        return "est un dossier, pas une facture";
+    }
+    if (!S_ISREG(etat.st_mode)) {
+        return "n'est pas un fichier ordinaire (tube, périphérique ou socket)";
+    }
+    if (etat.st_size == 0) {
+        return "fichier vide : la facture n'a pas été enregistrée";
+    }
+    if (static_cast<size_t>(etat.st_size) > TAILLE_MAXIMALE) {
+        return "fichier trop grand pour une facture (" + std::to_string(etat.st_size) + " octets)";
+    }
+    return {};
+}
+
+// Reads up to one byte past the cap, so that a file grown since fstat is
+// still refused; EINTR is retried.
+bool lireTout(int descripteur, std::string *octets, int *erreur) {
+    octets->resize(TAILLE_MAXIMALE + 1);
+    size_t lus = 0;
+    while (lus < octets->size()) {
+        const ssize_t n = systeme::lire(descripteur, octets->data() + lus, octets->size() - lus);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0 && errno != EINTR) {
+            *erreur = errno;
+            return false;
+        }
+        lus += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    octets->resize(lus);
+    return true;
+}
+
+// The bytes of the file, or a message.
+bool lireOctets(const std::string &chemin, int descripteur, std::string *octets) {
+    struct stat etat;
+    if (systeme::examiner(descripteur, &etat) != 0) {
+        return refuser(chemin, "état illisible (" + texteErreur(errno) + ")");
+    }
+    if (const std::string texte = texteGenre(etat); !texte.empty()) {
+        return refuser(chemin, texte);
+    }
+    int erreur = 0;
+    if (!lireTout(descripteur, octets, &erreur)) {
+        return refuser(chemin, "lecture impossible (" + texteErreur(erreur) + ")");
+    }
+    if (octets->size() > TAILLE_MAXIMALE) {
+        return refuser(chemin, "fichier trop grand pour une facture");
+    }
+    return true;
+}
+
+} // namespace
+
+bool lireFichierFacture(const std::string &chemin, FactureLue *facture) {
+    const int descripteur =
+        systeme::ouvrir(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (descripteur < 0) {
+        return refuser(chemin, texteOuverture(errno));
+    }
+    std::string octets;
+    const bool lu = lireOctets(chemin, descripteur, &octets);
+    systeme::fermer(descripteur);
+    if (!lu) {
+        return false;
+    }
+    if (const std::optional<ErreurLecture> erreur = lireFacture(octets, facture)) {
+        signaler(chemin + ":" + std::to_string(erreur->ligne) + ": " + erreur->message);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,307 @@
+// The invoice's one A4 page, drawn by cairo on its PDF surface with every
+// text laid out by pango: the firm at the head, "Facture" with the
+// reference and the date facing it, the client's particulars one to a
+// line, the table of the rows, the three sums, and the firm again at the
+// foot. Every text has a block of its own width: a long one wraps, an
+// amount wider than its column wraps after shrinking a little, and no
+// block ever reaches into another's place or past the margins. The
+// widest invoice facture can write still leaves room above the foot.
+#include "pdf/amounts.hpp"
+#include "pdf/creation_date.hpp"
+#include "pdf/pdf.hpp"
+#include "pdf/text_block.hpp"
+#include "pdf/visible_text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cairo-pdf.h>
+#include <cstdio>
+
+namespace {
+
+// A4, in points, and its margins of 20 mm.
+constexpr double LARGEUR_PAGE = 595.2756;
+constexpr double HAUTEUR_PAGE = 841.8898;
+constexpr double MARGE = 56.6929;
+constexpr double LARGEUR_UTILE = LARGEUR_PAGE - 2 * MARGE;
+
+constexpr char NOM_FIRME[] = "Ombrelune";
+constexpr char ADRESSE_FIRME[] = "Chemin des Saules 9, 6990 Brumeval";
+
+// The colours: the ink, a grey for labels, an accent for the firm.
+constexpr Style NOM = {20, true, 0.11, 0.23, 0.38};
+constexpr Style TITRE = {24, true, 0.11, 0.23, 0.38};
+constexpr Style ADRESSE = {9.5, false, 0.40, 0.40, 0.40};
+constexpr Style ETIQUETTE = {8.5, false, 0.42, 0.42, 0.42};
+constexpr Style RUBRIQUE = {8.5, true, 0.11, 0.23, 0.38};
+constexpr Style VALEUR = {10, false, 0.12, 0.12, 0.12};
+constexpr Style TETE = {8.5, true, 0.25, 0.25, 0.25};
+constexpr Style CELLULE = {9.5, false, 0.12, 0.12, 0.12};
+constexpr Style SOMME = {9.5, false, 0.12, 0.12, 0.12};
+constexpr Style SOMME_FINALE = {11, true, 0.11, 0.23, 0.38};
+constexpr Style PIED = {8, false, 0.45, 0.45, 0.45};
+
+// The gaps between the parts of the page, and inside a table cell.
+constexpr double ECART_PARTIES = 26;
+constexpr double ECART_LIGNES = 4;
+constexpr double MARGE_CELLULE = 6;
+constexpr double HAUT_CELLULE = 5;
+
+// The shrinking of the amounts and of the reference before they wrap.
+constexpr int LIGNES_MONTANT = 2;
+constexpr double TAILLE_MONTANT_MINIMALE = 7;
+
+struct Page {
+    cairo_t *cairo;
+    const Polices *polices;
+    double y; // the top of what is drawn next
+};
+
+Bloc bloc(const Page &page, const std::string &texte, const Style &style, const Mise &mise) {
+    return composer(page.polices, texte, style, mise);
+}
+
+void filet(const Page &page, double x, double y, double largeur, double epaisseur, double gris) {
+    cairo_set_source_rgb(page.cairo, gris, gris, gris);
+    cairo_set_line_width(page.cairo, epaisseur);
+    cairo_move_to(page.cairo, x, y);
+    cairo_line_to(page.cairo, x + largeur, y);
+    cairo_stroke(page.cairo);
+}
+
+// ---- The head ---------------------------------------------------------
+
+constexpr double LARGEUR_FIRME = 220;
+constexpr double LARGEUR_REFERENCES = 230;
+constexpr double LARGEUR_ETIQUETTE_REFERENCE = 64;
+
+std::string dateFacture(const FactureLue *facture) {
+    char date[40];
+    snprintf(date, sizeof date, "%02d/%02d/%02d", static_cast<int>(facture->jour),
+             static_cast<int>(facture->mois), static_cast<int>(facture->annee));
+    return date;
+}
+
+double dessinerFirme(const Page &page) {
+    const Bloc nom = bloc(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
+    const Bloc adresse = bloc(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
+    poser(page.cairo, nom, NOM, MARGE, page.y);
+    poser(page.cairo, adresse, ADRESSE, MARGE, page.y + hauteur(nom) + ECART_LIGNES);
+    return hauteur(nom) + ECART_LIGNES + hauteur(adresse);
+}
+
+// One line of the block facing the firm: its label, then its value
+// against the right margin. Gives the line's height.
+double dessinerReference(const Page &page, double y, const char *etiquette,
+                         const std::string &valeur) {
+    const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
+    const double largeurValeur = LARGEUR_REFERENCES - LARGEUR_ETIQUETTE_REFERENCE;
+    const Bloc texteEtiquette = bloc(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_REFERENCE});
+    const Bloc texteValeur =
+        bloc(page, valeur, VALEUR,
+             {largeurValeur, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
+    poser(page.cairo, texteEtiquette, ETIQUETTE, gauche, y + 1.5);
+    poser(page.cairo, texteValeur, VALEUR, gauche + LARGEUR_ETIQUETTE_REFERENCE, y);
+    return std::max(hauteur(texteEtiquette), hauteur(texteValeur));
+}
+
+double dessinerReferences(const Page &page, const FactureLue *facture,
+                          const std::string &reference) {
+    const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
+    const Bloc titre = bloc(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
+    poser(page.cairo, titre, TITRE, gauche, page.y - 4);
+    double y = page.y - 4 + hauteur(titre) + ECART_LIGNES;
+    y += dessinerReference(page, y, "Référence", texteVisible(reference)) + ECART_LIGNES;
+    y += dessinerReference(page, y, "Date", dateFacture(facture));
+    return y - page.y;
+}
+
+void dessinerEntete(Page &page, const FactureLue *facture, const std::string &reference) {
+    const double firme = dessinerFirme(page);
+    const double references = dessinerReferences(page, facture, reference);
+    page.y += std::max(firme, references) + ECART_PARTIES / 2;
+    filet(page, MARGE, page.y, LARGEUR_UTILE, 0.8, 0.75);
+    page.y += ECART_PARTIES;
+}
+
+// ---- The client -------------------------------------------------------
+
+constexpr double LARGEUR_ETIQUETTE_CLIENT = 130;
+
+// Two texts typed apart, shown on one line.
+std::string ensemble(const std::string &premier, const std::string &second) {
+    return texteVisible(premier) + " " + texteVisible(second);
+}
+
+void dessinerParticularite(Page &page, const char *etiquette, const std::string &valeur) {
+    const Bloc texteEtiquette = bloc(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_CLIENT});
+    const Bloc texteValeur = bloc(page, valeur, VALEUR, {LARGEUR_UTILE - LARGEUR_ETIQUETTE_CLIENT});
+    poser(page.cairo, texteEtiquette, ETIQUETTE, MARGE, page.y + 1.5);
+    poser(page.cairo, texteValeur, VALEUR, MARGE + LARGEUR_ETIQUETTE_CLIENT, page.y);
+    page.y += std::max(hauteur(texteEtiquette), hauteur(texteValeur)) + ECART_LIGNES;
+}
+
+void dessinerClient(Page &page, const ClientLu *client) {
+    const Bloc rubrique = bloc(page, "FACTURÉ À", RUBRIQUE, {LARGEUR_UTILE});
+    poser(page.cairo, rubrique, RUBRIQUE, MARGE, page.y);
+    page.y += hauteur(rubrique) + 2 * ECART_LIGNES;
+    dessinerParticularite(page, "Nom", texteVisible(client->nom));
+    dessinerParticularite(page, "Rue et numéro", ensemble(client->rue, client->numero));
+    dessinerParticularite(page, "Code postal et localité",
+                          ensemble(client->codePostal, client->localite));
+    dessinerParticularite(page, "Téléphone", texteVisible(client->telephone));
+    dessinerParticularite(page, "Adresse e-mail", texteVisible(client->email));
+    page.y += ECART_PARTIES - ECART_LIGNES;
+}
+
+// ---- The table --------------------------------------------------------
+
+struct Colonne {
+    const char *titre;
+    double largeur;
+    Cadrage cadrage;
+};
+
+constexpr Colonne COLONNES[] = {
+    {"Désignation", 146, Cadrage::Gauche},
+    {"Prix unitaire HTVA", 112, Cadrage::Droite},
+    {"Quantité", 60, Cadrage::Droite},
+    {"Remise", 50, Cadrage::Centre},
+    {"Prix TVAC", LARGEUR_UTILE - 368, Cadrage::Droite},
+};
+constexpr size_t NOMBRE_COLONNES = std::size(COLONNES);
+
+using Cellules = std::array<std::string, NOMBRE_COLONNES>;
+
+// Draws one row of cells and the rule under it; gives the row's height.
+void dessinerRangee(Page &page, const Cellules &cellules, const Style &style, bool fond) {
+    std::array<Bloc, NOMBRE_COLONNES> blocs;
+    double haut = 0;
+    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
+        blocs[i] = bloc(page, cellules[i], style,
+                        {COLONNES[i].largeur - 2 * MARGE_CELLULE, COLONNES[i].cadrage,
+                         LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
+        haut = std::max(haut, hauteur(blocs[i]));
+    }
+    haut += 2 * HAUT_CELLULE;
+    if (fond) {
+        cairo_set_source_rgb(page.cairo, 0.94, 0.95, 0.96);
+        cairo_rectangle(page.cairo, MARGE, page.y, LARGEUR_UTILE, haut);
+        cairo_fill(page.cairo);
+    }
+    double x = MARGE;
+    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
+        poser(page.cairo, blocs[i], style, x + MARGE_CELLULE, page.y + HAUT_CELLULE);
+        x += COLONNES[i].largeur;
+    }
+    page.y += haut;
+    filet(page, MARGE, page.y, LARGEUR_UTILE, fond ? 0.8 : 0.4, fond ? 0.55 : 0.80);
+}
+
+Cellules cellulesDe(const LigneLue &ligne) {
+    return {texteVisible(ligne.designation), montantFrancais(ligne.prixHTVA),
+            texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
+            montantFrancais(ligne.montant)};
+}
+
+void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes) {
+    Cellules titres;
+    for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
+        titres[i] = COLONNES[i].titre;
+    }
+    dessinerRangee(page, titres, TETE, true);
+    for (const LigneLue &ligne : lignes) {
+        dessinerRangee(page, cellulesDe(ligne), CELLULE, false);
+    }
+    page.y += ECART_PARTIES / 2;
+}
+
+// ---- The sums ---------------------------------------------------------
+
+constexpr double LARGEUR_SOMMES = 270;
+constexpr double LARGEUR_ETIQUETTE_SOMME = 96;
+
+void dessinerSomme(Page &page, const char *etiquette, const std::string &montant,
+                   const Style &style) {
+    const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_SOMMES;
+    const double largeurMontant = LARGEUR_SOMMES - LARGEUR_ETIQUETTE_SOMME - MARGE_CELLULE;
+    const Bloc texteEtiquette = bloc(page, etiquette, style, {LARGEUR_ETIQUETTE_SOMME});
+    const Bloc texteMontant =
+        bloc(page, montant, style,
+             {largeurMontant, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
+    poser(page.cairo, texteEtiquette, style, gauche + MARGE_CELLULE, page.y);
+    poser(page.cairo, texteMontant, style, gauche + LARGEUR_ETIQUETTE_SOMME, page.y);
+    page.y += std::max(hauteur(texteEtiquette), hauteur(texteMontant)) + ECART_LIGNES;
+}
+
+void dessinerSommes(Page &page, const std::string &total) {
+    const TotauxFrancais totaux = totauxFrancais(total);
+    dessinerSomme(page, "Total HTVA", totaux.htva, SOMME);
+    dessinerSomme(page, "TVA 21 %", totaux.tva, SOMME);
+    page.y += ECART_LIGNES;
+    filet(page, MARGE + LARGEUR_UTILE - LARGEUR_SOMMES, page.y, LARGEUR_SOMMES, 0.8, 0.55);
+    page.y += 2 * ECART_LIGNES;
+    dessinerSomme(page, "Total TVAC", totaux.tvac, SOMME_FINALE);
+}
+
+// ---- The foot ---------------------------------------------------------
+
+void dessinerPied(const Page &page) {
+    const Bloc pied = bloc(page,
+                           std::string(NOM_FIRME) + " · " + ADRESSE_FIRME +
+                               " · Montants en euros, TVA de 21 % comprise",
+                           PIED, {LARGEUR_UTILE, Cadrage::Centre});
+    const double y = HAUTEUR_PAGE - MARGE - hauteur(pied);
+    filet(page, MARGE, y - 8, LARGEUR_UTILE, 0.4, 0.80);
+    poser(page.cairo, pied, PIED, MARGE, y);
+}
+
+// ---- The document -----------------------------------------------------
+
+cairo_status_t ajouter(void *pdf, const unsigned char *octets, unsigned int taille) {
+    static_cast<std::string *>(pdf)->append(reinterpret_cast<const char *>(octets), taille);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::string &reference) {
+    const std::string titre = "Facture " + texteVisible(reference);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titre.c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, NOM_FIRME);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
+                                   "facture-pdf " FACTURE_VERSION);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                   dateCreation(facture).c_str());
+}
+
+void dessinerPage(cairo_t *cairo, Polices *polices, const FactureLue *facture,
+                  const std::string &reference) {
+    pango_cairo_update_context(cairo, polices->contexte);
+    Page page{cairo, polices, MARGE};
+    dessinerEntete(page, facture, reference);
+    dessinerClient(page, &facture->client);
+    dessinerTableau(page, facture->lignes);
+    dessinerSommes(page, facture->total);
+    dessinerPied(page);
+}
+
+} // namespace
+
+std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
+                                           const std::string &reference) {
+    std::string pdf;
+    cairo_surface_t *surface =
+        cairo_pdf_surface_create_for_stream(ajouter, &pdf, LARGEUR_PAGE, HAUTEUR_PAGE);
+    decrire(surface, facture, reference);
+    cairo_t *cairo = cairo_create(surface);
+    dessinerPage(cairo, polices, facture, reference);
+    cairo_destroy(cairo);
+    cairo_surface_finish(surface);
+    const cairo_status_t etat = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (etat != CAIRO_STATUS_SUCCESS) {
+        signaler(std::string("PDF impossible à faire (cairo : ") + cairo_status_to_string(etat) +
+                 ")");
+        return std::nullopt;
+    }
+    return pdf;
+}

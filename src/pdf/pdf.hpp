@@ -1,0 +1,75 @@
+// facture-pdf: makes of each invoice file that facture saved a one-page A4
+// PDF, laid out by pango on cairo's PDF surface. The pieces below are the
+// program's steps, each in its own file: the command line, the reading of
+// a saved file, the fonts, the page, and the writing of the PDF. Every
+// step reports its own failure on standard error and says whether it
+// succeeded; none ends the process, so that each file is judged on its own.
+#pragma once
+
+#include "pdf/saved_invoice.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- The command line (command_line.cpp) ---------------------------------
+
+// What the command line asks for.
+struct Commande {
+    std::vector<std::string> fichiers;
+    std::optional<std::string> sortie; // -o: a path, or "-" for standard output
+};
+
+// The statuses of a run.
+constexpr int STATUT_FAIT = 0;
+constexpr int STATUT_ECHEC = 1;
+constexpr int STATUT_USAGE = 2;
+
+// Reads the arguments. A wrong usage is reported and gives STATUT_USAGE;
+// --help and --version are answered on standard output and give
+// STATUT_FAIT; either way nothing more is to be done. Otherwise the
+// command is filled and nothing is returned.
+std::optional<int> lireCommande(int argc, char **argv, Commande *commande);
+
+// ---- The surroundings (environment.cpp) ----------------------------------
+
+// Removes the environment variables that would change the output.
+void neutraliserEnvironnement();
+
+// ---- The messages (messages.cpp) ------------------------------------------
+
+// "facture-pdf: TEXTE" on standard error.
+void signaler(const std::string &texte);
+// "facture-pdf: FICHIER: TEXTE" on standard error.
+void signalerFichier(const std::string &fichier, const std::string &texte);
+// The French text of an error number, for the messages.
+std::string texteErreur(int erreur);
+
+// ---- Reading a saved invoice (input_file.cpp) ----------------------------
+
+// Reads the invoice file at chemin, safely whatever the entry is, and
+// checks that it is one. On failure the message is given and false
+// returned.
+bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
+
+// ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
+
+// The fonts and the text context every page of one run shares, loaded once.
+struct Polices;
+Polices *chargerPolices();
+void libererPolices(Polices *polices);
+
+// The PDF of one invoice, its reference being the name of its file.
+// Empty, with the reason given, when cairo could not make it.
+std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
+                                           const std::string &reference);
+
+// ---- Writing the PDF (output_file.cpp) -------------------------------------
+
+// Puts the PDF's bytes in place of chemin, whole or not at all: an earlier
+// file of that name stays whole until the new one is complete, and a
+// failure leaves nothing behind.
+bool enregistrerPdf(const std::string &chemin, const std::string &pdf);
+
+// Writes the PDF's bytes on standard output.
+bool envoyerPdf(const std::string &pdf);

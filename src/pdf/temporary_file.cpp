@@ -1,0 +1,83 @@
+#include "pdf/temporary_file.hpp"
+
+#include "pdf/system.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The name a handler removes: a path of at most PATH_MAX bytes, and
+// whether it is set. A handler reads both; the name is written before the
+// flag is raised.
+char nomRetenu[4096];
+volatile sig_atomic_t nomPresent = 0;
+
+constexpr int SIGNAUX_NETTOYES[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void nettoyer(int signal) {
+    if (nomPresent != 0) {
+        unlink(nomRetenu);
+    }
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void retenir(const std::string &nom) {
+    nomPresent = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const size_t taille = std::min(nom.size(), sizeof nomRetenu - 1);
+    memcpy(nomRetenu, nom.data(), taille);
+    nomRetenu[taille] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    nomPresent = nom.size() < sizeof nomRetenu ? 1 : 0;
+}
+
+constexpr int ESSAIS = 100;
+
+std::string nomTemporaire(const std::string &dossier, int essai) {
+    return dossier + "/.facture-pdf-" + std::to_string(getpid()) + "-" + std::to_string(essai) +
+           ".tmp";
+}
+
+} // namespace
+
+void installerNettoyage() {
+    struct sigaction action {};
+    action.sa_handler = nettoyer;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : SIGNAUX_NETTOYES) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// A name left by an earlier run of the same process number is passed over.
+// The name is held only once the file is this run's, so that a handler
+// never removes another's.
+int creerTemporaire(const std::string &dossier, std::string *nom) {
+    for (int essai = 0; essai < ESSAIS; ++essai) {
+        *nom = nomTemporaire(dossier, essai);
+        const int descripteur = systeme::ouvrir(
+            nom->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descripteur >= 0) {
+            retenir(*nom);
+        }
+        if (descripteur >= 0 || errno != EEXIST) {
+            return descripteur;
+        }
+    }
+    return -1;
+}
+
+void supprimerTemporaire(const std::string &nom) {
+    systeme::supprimer(nom.c_str());
+    oublierTemporaire();
+}
+
+void oublierTemporaire() {
+    nomPresent = 0;
+}

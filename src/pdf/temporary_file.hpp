@@ -1,0 +1,24 @@
+// The temporary file a PDF is written into before it takes its name. Its
+// name is one facture can never need (facture's end in "_" and a number,
+// this one in ".tmp"), hidden, in the PDF's own folder so that the rename
+// is atomic. While it exists its name is held where a signal handler can
+// reach it: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it before the
+// process ends, so that only a crash or SIGKILL can leave one behind, and
+// never a partial PDF under the PDF's name.
+#pragma once
+
+#include <string>
+
+// Sets the handlers; called once, before any temporary file is made.
+void installerNettoyage();
+
+// Creates a new temporary file in dossier with the permissions any new
+// file gets (0666 less the umask, or the folder's default ACL), and gives
+// its descriptor, or -1 with errno. Its name is held until oublierTemporaire.
+int creerTemporaire(const std::string &dossier, std::string *nom);
+
+// Removes the temporary file and lets go of its name.
+void supprimerTemporaire(const std::string &nom);
+
+// The temporary file took its final name: its old one is let go.
+void oublierTemporaire();
