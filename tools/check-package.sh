@@ -22,7 +22,8 @@ cd "$top"
 require_packages "${FACTURE_PAQUETS_PAQUET[@]}"
 
 release=${1:-build/release}
-configure_preset release "$release" >/dev/null
+# facture-pdf is required here, not built only where its libraries are.
+configure_build "$release" --preset release -B "$release" -DFACTURE_PDF=ON >/dev/null
 cmake --build "$release" --parallel 4 >/dev/null
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
@@ -205,12 +206,12 @@ library_packages() { # program
         owner "*/$multiarch/$soname"
     done
 }
+# fontconfig also reads the font folders; the files are the fonts.
 font_packages() { # strace-log of a run
     local file
-    grep -v O_DIRECTORY "$1" |
-        sed -n 's/.*openat([^"]*"\(\/usr\/share\/fonts\/[^"]*\)".*= [0-9].*/\1/p' | sort -u |
+    sed -n 's/.*openat([^"]*"\(\/usr\/share\/fonts\/[^"]*\)".*= [0-9].*/\1/p' "$1" | sort -u |
         while read -r file; do
-            owner "$file"
+            if [[ -f $file ]]; then owner "$file"; fi
         done
 }
 names_only() { # depends-field: its package names, one to a line, sorted
