@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, one line per stage with its time: the suite,
 # the style checks, the end-to-end runs again against the release build
-# (the program that ships), the Debian package, a bounded fuzz run, then
+# (the program that ships), the two Debian packages, a bounded fuzz run, then
 # the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # A stage's name is printed as it starts, its result as it ends; the fuzz
 # run's progress lines come as they are made. Each stage writes its whole
@@ -170,7 +170,7 @@ construire "build (release)" build-release release
 etape "end-to-end tests of the release program" tests-release \
     env FACTURE_PROGRAMME="$top/build/release/facture" \
     ctest --test-dir build/debug -L bout-en-bout --output-on-failure -j 4
-etape "Debian package" package tools/check-package.sh
+etape "Debian packages (facture, facture-pdf)" package tools/check-package.sh
 fuzzer
 construire "build (sanitizers)" build-sanitize sanitize
 echo "(valgrind cannot run a sanitized program: the sanitized build has no memcheck runs)"

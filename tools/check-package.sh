@@ -165,7 +165,8 @@ lintian_clean() {
 # What every package gets: its file, its paths, its common control fields,
 # its copyright file, its hardening and lintian's verdict.
 check_package() { # program
-    local program=$1 package=$output/$(deb "$1")
+    local program=$1 package
+    package=$output/$(deb "$1")
     check "package file $(deb "$program")" test -f "$package"
     [[ -f $package ]] || return 0
     mkdir -p "$(unpacked "$program")"
