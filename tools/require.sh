@@ -11,6 +11,7 @@ declare -A FACTURE_SONDES=(
     [g++]=cmd:g++
     [git]=cmd:git
     [libgtest-dev]=file:/usr/include/gtest/gtest.h
+    [libgmp-dev]=glob:/usr/include/*/gmp.h
     [clang]=cmd:clang++
     [libclang-rt-14-dev]=glob:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
     [clang-format]=cmd:clang-format
@@ -79,11 +80,12 @@ require_packages() { # package...
     done
 }
 
-# What building and starting the program needs.
+# What building and starting facture needs.
 FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
-# What building facture-pdf needs besides (its libraries and its fonts),
-# and what its tests read its PDFs with.
-FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-droid-fallback)
+# What building facture-pdf needs besides (its libraries and its fonts;
+# libgmp-dev: its sums), and what its tests read its PDFs with.
+FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev libgmp-dev fonts-dejavu-core
+    fonts-droid-fallback)
 FACTURE_PAQUETS_LECTEURS_PDF=(qpdf poppler-utils mupdf-tools)
 # What building and checking the two Debian packages needs: strace finds
 # the fonts that facture-pdf opens, poppler-utils reads its PDF,

@@ -7,9 +7,11 @@
 #include "pdf/saved_invoice.hpp"
 
 #include "core/records.hpp"
+#include "pdf/amounts.hpp"
 #include "render/invoice_texts.hpp"
 #include "render/pricing.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 
@@ -49,8 +51,9 @@ constexpr size_t TEXTE_MAX = CAPACITE_TEXTE - 2;
 constexpr size_t TELEPHONE_MAX = CAPACITE_TELEPHONE - 2;
 constexpr size_t PRECISION_PAR_DEFAUT = 6;
 
+// A literal that follows another one lengthens it.
 void ajouterTexte(Sequence *sequence, std::string_view texte, const char *element) {
-    if (!sequence->empty() && sequence->back().type == 0 && sequence->back().element == element) {
+    if (!sequence->empty() && sequence->back().type == 0) {
         sequence->back().litteral += texte;
         return;
     }
@@ -91,8 +94,7 @@ constexpr char EN_TETE[] = "l'en-tête de la facture";
 constexpr char BLOC[] = "le bloc client";
 constexpr char TETE[] = "la tête du tableau";
 constexpr char LIGNE[] = "une ligne d'article";
-constexpr char FIN[] = "la fin du tableau";
-constexpr char TOTAL[] = "le total";
+constexpr char FIN[] = "la fin de la facture";
 
 // From the firm's header to the table head: the date's three numbers, then
 // the client's seven fields.
@@ -105,7 +107,7 @@ Sequence faireTete() {
                  {{"le jour", Genre::entier, 0},
                   {"le mois", Genre::entier, 0},
                   {"l'année", Genre::entier, 0}});
-    ajouterTexte(&s, texte::LIBELLE_CLIENT, EN_TETE);
+    ajouterTexte(&s, texte::LIBELLE_CLIENT, BLOC);
     ajouterMotif(&s, texte::MOTIF_NOM, BLOC, {{"le nom du client", Genre::texte, TEXTE_MAX}});
     ajouterMotif(&s, texte::MOTIF_RUE, BLOC, {{"la rue", Genre::texte, TEXTE_MAX}});
     ajouterMotif(&s, texte::MOTIF_NUMERO, BLOC, {{"le numéro", Genre::texte, TEXTE_MAX}});
@@ -140,24 +142,17 @@ Sequence faireFin() {
     Sequence s;
     ajouterTexte(&s, std::string_view(&texte::FIN_DE_LIGNE, 1), FIN);
     ajouterTexte(&s, texte::REGLE, FIN);
-    ajouterMotif(&s, texte::MOTIF_TOTAL, TOTAL, {{"le total", Genre::total, 0}});
+    ajouterMotif(&s, texte::MOTIF_TOTAL, FIN, {{"le total", Genre::total, 0}});
     return s;
 }
 
-const Sequence &tete() {
-    static const Sequence sequence = faireTete();
-    return sequence;
-}
-
-const Sequence &ligne() {
-    static const Sequence sequence = faireLigne();
-    return sequence;
-}
-
-const Sequence &fin() {
-    static const Sequence sequence = faireFin();
-    return sequence;
-}
+// The three sequences of an invoice document, made for each reading or
+// writing: a few hundred bytes of patterns.
+struct Modele {
+    Sequence tete = faireTete();
+    Sequence ligne = faireLigne();
+    Sequence fin = faireFin();
+};
 
 // ---- Writing ---------------------------------------------------------------
 
@@ -184,8 +179,9 @@ void composer(std::string *sortie, const Sequence &sequence,
 // ---- Reading ---------------------------------------------------------------
 
 enum class Raison {
-    litteral,    // a literal differs
-    finFichier,  // the bytes end inside a piece
+    litteral,   // a literal differs
+    finFichier, // the bytes end inside a piece
+    // The reasons that tell of a field.
     tropLong,    // a text beyond its capacity
     octetNul,    // a NUL in a text
     finLigne,    // a newline inside a designation
@@ -216,7 +212,7 @@ struct Lecture {
 // A literal that differs, or the end of the bytes, says less than a field
 // found wrong at the same place.
 bool precise(Raison raison) {
-    return raison != Raison::litteral && raison != Raison::finFichier;
+    return raison > Raison::finFichier;
 }
 
 bool avant(const Echec &a, const Echec &b) {
@@ -258,10 +254,8 @@ bool apparierLitteral(Lecture *lecture, const Sequence &sequence, size_t indice,
 // end): a text that fills its capacity is then too long, else the literal
 // is missing.
 bool plusLoinSurLaLigne(std::string_view octets, size_t position, const Piece &suivante) {
-    const size_t finDeLigne = octets.find(texte::FIN_DE_LIGNE, position);
-    const size_t etendue = finDeLigne == std::string_view::npos
-                               ? std::string_view::npos
-                               : finDeLigne - position + suivante.litteral.size();
+    const size_t finDeLigne = std::min(octets.find(texte::FIN_DE_LIGNE, position), octets.size());
+    const size_t etendue = finDeLigne - position + suivante.litteral.size();
     return octets.substr(position, etendue).find(suivante.litteral) != std::string_view::npos;
 }
 
@@ -367,10 +361,6 @@ bool nombreEcrit(std::string_view nombre, size_t precision) {
     return point == 1 || chiffres[0] != '0';
 }
 
-bool nonFini(std::string_view nombre) {
-    return nombre == "inf" || nombre == "-inf" || nombre == "nan" || nombre == "-nan";
-}
-
 // A number field: what the conversion would write of the value read must
 // be the bytes read, padding included.
 bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t position,
@@ -382,20 +372,21 @@ bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t posi
     std::string ecrit;
     if (piece.type == 'd') {
         int32_t entier = 0;
-        const auto [fin, erreur] = std::from_chars(nombre.begin(), nombre.end(), entier);
+        // The span holds a sign and digits alone: a number, all of it read.
+        const std::errc erreur = std::from_chars(nombre.begin(), nombre.end(), entier).ec;
         if (erreur == std::errc::result_out_of_range) {
             raison = Raison::horsLimites;
-        } else if (erreur == std::errc{} && fin == nombre.end()) {
+        } else if (erreur == std::errc{}) {
             ecrit = remplir(piece, std::to_string(entier));
         }
     } else if (nombreEcrit(nombre, piece.precision) ||
-               (piece.champ.genre == Genre::total && nonFini(nombre))) {
+               (piece.champ.genre == Genre::total && totalNonFini(nombre))) {
         ecrit = remplir(piece, nombre);
     }
     if (ecrit.empty() || ecrit != brut) {
         // Cut short by the end of the bytes, or no number at all there.
         const bool coupe = position + brut.size() == lecture->octets.size() &&
-                           (brut.size() < piece.largeur || nombre.empty() || nombre == "-");
+                           (brut.size() < piece.largeur || nombre.empty());
         echouer(lecture, {true, indice, position, coupe ? Raison::finFichier : raison, &piece, 0});
         return false;
     }
@@ -497,17 +488,16 @@ std::string message(const Echec &echec) {
     case Raison::octetNul:
         return champ + " contient un octet nul";
     case Raison::finLigne:
-        return "la ligne s'arrête dans " + champ;
+        return champ + " est coupée par une fin de ligne";
     case Raison::blanc:
         return champ + " contient un blanc";
     case Raison::illisible:
         return champ + " n'est pas un nombre tel que facture l'écrit";
     case Raison::horsLimites:
         return champ + " dépasse les entiers de 32 bits";
-    case Raison::marque:
-        break;
+    default: // Raison::marque
+        return champ + " n'est ni « x » ni un blanc";
     }
-    return champ + " n'est ni « x » ni un blanc";
 }
 
 ErreurLecture erreur(std::string_view octets, size_t position, std::string texteErreur) {
@@ -526,16 +516,23 @@ int32_t entier(std::string_view chiffres) {
     return n;
 }
 
-std::optional<ErreurLecture> lireTete(Lecture *lecture, size_t *position, FactureLue *lue) {
-    if (!lireSequence(lecture, tete(), position)) {
+std::optional<ErreurLecture> lireTete(Lecture *lecture, const Modele &modele, size_t *position,
+                                      FactureLue *lue) {
+    if (!lireSequence(lecture, modele.tete, position)) {
         return erreurLue(*lecture);
     }
     const std::vector<std::string_view> &v = lecture->valeurs;
     lue->jour = entier(v[0]);
     lue->mois = entier(v[1]);
     lue->annee = entier(v[2]);
-    lue->client = {std::string(v[3]), std::string(v[4]), std::string(v[5]), std::string(v[6]),
-                   std::string(v[7]), std::string(v[8]), std::string(v[9])};
+    ClientLu &c = lue->client;
+    c.nom = v[3];
+    c.rue = v[4];
+    c.numero = v[5];
+    c.localite = v[6];
+    c.codePostal = v[7];
+    c.telephone = v[8];
+    c.email = v[9];
     return std::nullopt;
 }
 
@@ -549,8 +546,12 @@ std::optional<ErreurLecture> garderLigne(const Lecture &lecture, size_t debut, F
         return erreur(lecture.octets, debut + 1,
                       "la marque de réduction ne suit pas la quantité (« x » dès 20 unités)");
     }
-    lue->lignes.push_back(
-        {std::string(v[0]), std::string(v[1]), std::string(v[2]), reduite, std::string(v[4])});
+    LigneLue &l = lue->lignes.emplace_back();
+    l.designation = v[0];
+    l.prixHTVA = v[1];
+    l.quantite = v[2];
+    l.reduite = reduite;
+    l.montant = v[4];
     return std::nullopt;
 }
 
@@ -571,14 +572,15 @@ std::optional<ErreurLecture> finir(const Lecture &lecture, size_t position, size
 
 // The rows, then the end. Where neither a row nor the end can be read,
 // the farther failure tells why.
-std::optional<ErreurLecture> lireCorps(Lecture *lecture, size_t position, FactureLue *lue) {
+std::optional<ErreurLecture> lireCorps(Lecture *lecture, const Modele &modele, size_t position,
+                                       FactureLue *lue) {
     while (true) {
         size_t apres = position;
-        if (lireSequence(lecture, fin(), &apres)) {
+        if (lireSequence(lecture, modele.fin, &apres)) {
             return finir(*lecture, position, apres, lue);
         }
         const Echec finManquee = lecture->echec;
-        const bool ligneLue = lireSequence(lecture, ligne(), &apres);
+        const bool ligneLue = lireSequence(lecture, modele.ligne, &apres);
         if (!ligneLue) {
             if (finManquee.position > lecture->echec.position) {
                 lecture->echec = finManquee;
@@ -602,13 +604,14 @@ std::optional<ErreurLecture> lireFacture(std::string_view octets, FactureLue *fa
     if (octets.empty()) {
         return ErreurLecture{1, "le fichier est vide"};
     }
+    const Modele modele;
     Lecture lecture = {octets, {}, {}};
     FactureLue lue = {};
     size_t position = 0;
-    if (std::optional<ErreurLecture> e = lireTete(&lecture, &position, &lue)) {
+    if (std::optional<ErreurLecture> e = lireTete(&lecture, modele, &position, &lue)) {
         return e;
     }
-    if (std::optional<ErreurLecture> e = lireCorps(&lecture, position, &lue)) {
+    if (std::optional<ErreurLecture> e = lireCorps(&lecture, modele, position, &lue)) {
         return e;
     }
     *facture = std::move(lue);
@@ -616,19 +619,20 @@ std::optional<ErreurLecture> lireFacture(std::string_view octets, FactureLue *fa
 }
 
 std::string ecrireFactureLue(const FactureLue *facture) {
+    const Modele modele;
     std::string octets;
     const ClientLu &c = facture->client;
     const std::string jour = std::to_string(facture->jour);
     const std::string mois = std::to_string(facture->mois);
     const std::string annee = std::to_string(facture->annee);
-    composer(&octets, tete(),
+    composer(&octets, modele.tete,
              {jour, mois, annee, c.nom, c.rue, c.numero, c.localite, c.codePostal, c.telephone,
               c.email});
     for (const LigneLue &l : facture->lignes) {
         const char marque = l.reduite ? texte::MARQUE_REDUITE : texte::MARQUE_PLEINE;
-        composer(&octets, ligne(),
+        composer(&octets, modele.ligne,
                  {l.designation, l.prixHTVA, l.quantite, std::string_view(&marque, 1), l.montant});
     }
-    composer(&octets, fin(), {facture->total});
+    composer(&octets, modele.fin, {facture->total});
     return octets;
 }

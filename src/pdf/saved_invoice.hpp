@@ -27,8 +27,8 @@ struct LigneLue {
     std::string designation; // as typed, without its padding
     std::string prixHTVA;    // the unit price, excluding VAT
     std::string quantite;
-    bool reduite;            // the 10 % mark
-    std::string montant;     // the line amount, VAT included
+    bool reduite;        // the 10 % mark
+    std::string montant; // the line amount, VAT included
 };
 
 struct FactureLue {

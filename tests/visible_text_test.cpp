@@ -1,0 +1,60 @@
+// What was typed, made fit for the layout: valid UTF-8 kept, every other
+// byte one U+FFFD, the control bytes their pictures; nothing dropped.
+#include "pdf/visible_text.hpp"
+
+#include "support/bytes.hpp"
+#include "support/case_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct CasVisible {
+    const char *nom;
+    std::string octets;
+    std::string visible;
+};
+
+const std::string FFFD = "\uFFFD";
+
+const CasVisible VISIBLES[] = {
+    {"ascii", "Martin 04/123", "Martin 04/123"},
+    {"vide", "", ""},
+    {"accents et euro", "Café Noël €", "Café Noël €"},
+    {"lettre et accent combinant", "e\xcc\x81", "e\xcc\x81"},
+    {"sequences de quatre octets", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf",
+     "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
+    {"non-caractere garde", "\xef\xbf\xbf", "\xef\xbf\xbf"},
+    {"espace insecable gardee", "\xc2\xa0", "\xc2\xa0"},
+    {"controles C0", std::string("\x00\x01\t\n\r\x1b\x1f", 7), "␀␁␉␊␍␛␟"},
+    {"suppression",
+     "a\x7f"
+     "b",
+     "a␡b"},
+    {"controle C1", "\xc2\x80\xc2\x85\xc2\x9f", FFFD + FFFD + FFFD},
+    {"octet seul", "\xff", FFFD},
+    {"debut de sequence coupe", "Caf\xc3", "Caf" + FFFD},
+    {"sequence de trois coupee apres deux", "\xe2\x82", FFFD + FFFD},
+    {"suite sans debut", "\x80\xbf", FFFD + FFFD},
+    {"debut suivi d'un ascii", "\xc3(", FFFD + "("},
+    {"forme trop longue de deux", "\xc0\xaf", FFFD + FFFD},
+    {"forme trop longue de trois", "\xe0\x80\xaf", FFFD + FFFD + FFFD},
+    {"forme trop longue de quatre", "\xf0\x80\x80\xaf", FFFD + FFFD + FFFD + FFFD},
+    {"surrogat", "\xed\xa0\x80", FFFD + FFFD + FFFD},
+    {"au-dela de U+10FFFF", "\xf4\x90\x80\x80", FFFD + FFFD + FFFD + FFFD},
+    {"octets jamais UTF-8", "\xf5\xf8\xfe", FFFD + FFFD + FFFD},
+    {"sequence invalide puis valide", "\xe2\x28\xa1\xc3\xa9", FFFD + "(" + FFFD + "é"},
+};
+
+class Visible : public testing::TestWithParam<CasVisible> {};
+
+TEST_P(Visible, rienDePerduEtUtf8Valide) {
+    const CasVisible &cas = GetParam();
+    EXPECT_OCTETS(cas.visible, texteVisible(cas.octets));
+}
+
+INSTANCIER_TABLE(Textes, Visible, VISIBLES);
+
+} // namespace
