@@ -6,7 +6,7 @@ namespace {
 constexpr char DATE_FIXE[] = "1970-01-01T00:00:00Z";
 
 bool dateDePdf(const FactureLue *facture) {
-    return facture->annee >= 1 && facture->annee <= 9999 && facture->mois >= 1 &&
+    return facture->annee >= 1970 && facture->annee <= 9999 && facture->mois >= 1 &&
            facture->mois <= 12 && facture->jour >= 1 && facture->jour <= 31;
 }
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t TAILLE_MAXIMALE = 64 * 1024;
+constexpr size_t TAILLE_MAXIMALE = size_t{64} * 1024;
 
 bool refuser(const std::string &chemin, const std::string &texte) {
     signalerFichier(chemin, texte);
@@ -47,10 +47,10 @@ std::string texteGenre(const struct stat &etat) {
     return {};
 }
 
-// Reads up to one byte past the cap, so that a file grown since fstat is
-// still refused; EINTR is retried.
+// Reads up to the cap, EINTR retried: a file grown since fstat is read cut
+// there, and the reader refuses what no invoice can be.
 bool lireTout(int descripteur, std::string *octets, int *erreur) {
-    octets->resize(TAILLE_MAXIMALE + 1);
+    octets->resize(TAILLE_MAXIMALE);
     size_t lus = 0;
     while (lus < octets->size()) {
         const ssize_t n = systeme::lire(descripteur, octets->data() + lus, octets->size() - lus);
@@ -79,9 +79,6 @@ bool lireOctets(const std::string &chemin, int descripteur, std::string *octets)
     int erreur = 0;
     if (!lireTout(descripteur, octets, &erreur)) {
         return refuser(chemin, "lecture impossible (" + texteErreur(erreur) + ")");
-    }
-    if (octets->size() > TAILLE_MAXIMALE) {
-        return refuser(chemin, "fichier trop grand pour une facture");
     }
     return true;
 }

@@ -11,11 +11,13 @@
 #include "pdf/pdf.hpp"
 #include "pdf/text_block.hpp"
 #include "pdf/visible_text.hpp"
+#include "render/invoice_texts.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cairo-pdf.h>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -25,8 +27,12 @@ constexpr double HAUTEUR_PAGE = 841.8898;
 constexpr double MARGE = 56.6929;
 constexpr double LARGEUR_UTILE = LARGEUR_PAGE - 2 * MARGE;
 
-constexpr char NOM_FIRME[] = "Ombrelune";
-constexpr char ADRESSE_FIRME[] = "Chemin des Saules 9, 6990 Brumeval";
+// The firm's name and its address: the two lines of the header that opens
+// the invoice file, so that the page and the file name the same firm.
+constexpr std::string_view ENTETE = texte::ENTETE_FIRME;
+constexpr std::string_view NOM_FIRME = ENTETE.substr(0, ENTETE.find('\n'));
+constexpr std::string_view ADRESSE_FIRME =
+    ENTETE.substr(NOM_FIRME.size() + 1, ENTETE.size() - NOM_FIRME.size() - 2);
 
 // The colours: the ink, a grey for labels, an accent for the firm.
 constexpr Style NOM = {20, true, 0.11, 0.23, 0.38};
@@ -83,8 +89,8 @@ std::string dateFacture(const FactureLue *facture) {
 }
 
 double dessinerFirme(const Page &page) {
-    const Bloc nom = bloc(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
-    const Bloc adresse = bloc(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
+    const Bloc nom = bloc(page, std::string(NOM_FIRME), NOM, {LARGEUR_FIRME});
+    const Bloc adresse = bloc(page, std::string(ADRESSE_FIRME), ADRESSE, {LARGEUR_FIRME});
     poser(page.cairo, nom, NOM, MARGE, page.y);
     poser(page.cairo, adresse, ADRESSE, MARGE, page.y + hauteur(nom) + ECART_LIGNES);
     return hauteur(nom) + ECART_LIGNES + hauteur(adresse);
@@ -109,8 +115,8 @@ double dessinerReferences(const Page &page, const FactureLue *facture,
                           const std::string &reference) {
     const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
     const Bloc titre = bloc(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
-    poser(page.cairo, titre, TITRE, gauche, page.y - 4);
-    double y = page.y - 4 + hauteur(titre) + ECART_LIGNES;
+    poser(page.cairo, titre, TITRE, gauche, page.y);
+    double y = page.y + hauteur(titre) + ECART_LIGNES;
     y += dessinerReference(page, y, "Référence", texteVisible(reference)) + ECART_LIGNES;
     y += dessinerReference(page, y, "Date", dateFacture(facture));
     return y - page.y;
@@ -156,18 +162,21 @@ void dessinerClient(Page &page, const ClientLu *client) {
 
 // ---- The table --------------------------------------------------------
 
+// A column, and how its texts fit: each first shrinks until it takes at
+// most lignesAuPlus lines, then wraps.
 struct Colonne {
     const char *titre;
     double largeur;
     Cadrage cadrage;
+    int lignesAuPlus;
 };
 
 constexpr Colonne COLONNES[] = {
-    {"Désignation", 146, Cadrage::Gauche},
-    {"Prix unitaire HTVA", 112, Cadrage::Droite},
-    {"Quantité", 60, Cadrage::Droite},
-    {"Remise", 50, Cadrage::Centre},
-    {"Prix TVAC", LARGEUR_UTILE - 368, Cadrage::Droite},
+    {"Désignation", 140, Cadrage::Gauche, LIGNES_MONTANT},
+    {"Prix unitaire HTVA", 112, Cadrage::Droite, LIGNES_MONTANT},
+    {"Quantité", 66, Cadrage::Droite, 1},
+    {"Remise", 50, Cadrage::Centre, 1},
+    {"Prix TVAC", LARGEUR_UTILE - 368, Cadrage::Droite, LIGNES_MONTANT},
 };
 constexpr size_t NOMBRE_COLONNES = std::size(COLONNES);
 
@@ -180,7 +189,7 @@ void dessinerRangee(Page &page, const Cellules &cellules, const Style &style, bo
     for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
         blocs[i] = bloc(page, cellules[i], style,
                         {COLONNES[i].largeur - 2 * MARGE_CELLULE, COLONNES[i].cadrage,
-                         LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
+                         COLONNES[i].lignesAuPlus, TAILLE_MONTANT_MINIMALE});
         haut = std::max(haut, hauteur(blocs[i]));
     }
     haut += 2 * HAUT_CELLULE;
@@ -248,7 +257,7 @@ void dessinerSommes(Page &page, const std::string &total) {
 
 void dessinerPied(const Page &page) {
     const Bloc pied = bloc(page,
-                           std::string(NOM_FIRME) + " · " + ADRESSE_FIRME +
+                           std::string(NOM_FIRME) + " · " + std::string(ADRESSE_FIRME) +
                                " · Montants en euros, TVA de 21 % comprise",
                            PIED, {LARGEUR_UTILE, Cadrage::Centre});
     const double y = HAUTEUR_PAGE - MARGE - hauteur(pied);
@@ -266,7 +275,8 @@ cairo_status_t ajouter(void *pdf, const unsigned char *octets, unsigned int tail
 void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::string &reference) {
     const std::string titre = "Facture " + texteVisible(reference);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titre.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, NOM_FIRME);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR,
+                                   std::string(NOM_FIRME).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
                                    "facture-pdf " FACTURE_VERSION);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,

@@ -1,0 +1,182 @@
+// A PDF takes its name whole or not at all, whatever fails on the way: a
+// full disk (a real file size limit), a folder the clerk cannot write, a
+// file they cannot read, a system call that fails (the test build's seam)
+// or a signal in mid-write. For each: the exact message, the status, and
+// exactly what the folder holds afterwards, an older PDF still whole and
+// no temporary file left.
+#include "support/bytes.hpp"
+#include "support/case_name.hpp"
+#include "support/corpus.hpp"
+#include "support/pdf_runs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const std::string F = "Martin20150305_1";
+const std::string PDF = F + ".pdf";
+const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
+const std::string ANCIEN = "%PDF-1.5 l'ancien PDF, entier\n";
+
+struct Cas {
+    const char *nom;
+    std::string erreurs;
+    std::vector<Entree> apres;
+    std::optional<off_t> limiteTaille = {};
+    std::vector<std::pair<std::string, std::string>> essai = {}; // the seam's choice
+    bool nobody = false;
+    std::optional<mode_t> mode = {};
+    int signal = 0; // the signal that ends the run, else it ends with 1
+};
+
+const std::vector<Entree> INTACT = {fichier(F, FACTURE), fichier(PDF, ANCIEN)};
+
+std::string echec(const std::string &texte) {
+    return "facture-pdf: " + PDF + ": " + texte + "\n";
+}
+
+std::vector<std::pair<std::string, std::string>> panne(const std::string &appel) {
+    return {{"FACTURE_PDF_ESSAI_ECHEC", appel}};
+}
+
+const Cas CAS[] = {
+    {"un disque plein sous une limite de taille",
+     echec("écriture impossible (Fichier trop volumineux)"), INTACT, 4096},
+    {"un dossier en lecture seule pour nobody",
+     echec("création impossible dans le dossier « . » (Permission non accordée)"),
+     INTACT,
+     {},
+     {},
+     true,
+     0555},
+    {"une ecriture perdue",
+     echec("écriture impossible (Erreur d'entrée/sortie)"),
+     INTACT,
+     {},
+     panne("ecrire:1:5")},
+    {"une synchronisation refusee",
+     echec("synchronisation impossible (Erreur d'entrée/sortie)"),
+     INTACT,
+     {},
+     panne("synchroniser:1:5")},
+    {"une fermeture en echec",
+     echec("fermeture impossible (Aucun espace disponible sur le "
+           "périphérique)"),
+     INTACT,
+     {},
+     panne("fermer:2:28")},
+    {"un renommage refuse",
+     echec("mise en place impossible (Lien croisé de périphéries)"),
+     INTACT,
+     {},
+     panne("renommer:1:18")},
+    {"une erreur sans nom francais est nommee par son symbole",
+     echec("écriture impossible (Erreur système EREMOTEIO)"),
+     INTACT,
+     {},
+     panne("ecrire:1:121")},
+    {"un signal de fin en pleine ecriture",
+     "",
+     INTACT,
+     {},
+     {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}},
+     false,
+     {},
+     SIGTERM},
+    {"une interruption en pleine ecriture",
+     "",
+     INTACT,
+     {},
+     {{"FACTURE_PDF_ESSAI_SIGNAL", "2"}},
+     false,
+     {},
+     SIGINT},
+};
+
+class PdfEntierOuRien : public testing::TestWithParam<Cas> {};
+
+// The invoice file itself cannot be read: nothing is made.
+struct Illisible {
+    const char *nom;
+    std::string panne;
+    std::string erreurs;
+};
+
+const Illisible ILLISIBLES[] = {
+    {"un etat illisible", "examiner:1:116",
+     "facture-pdf: " + F + ": état illisible (Descripteur de fichier NFS obsolète)\n"},
+    {"une lecture en echec", "lire:1:5",
+     "facture-pdf: " + F + ": lecture impossible (Erreur d'entrée/sortie)\n"},
+};
+
+class FactureIllisible : public testing::TestWithParam<Illisible> {};
+
+TEST_P(FactureIllisible, MessageStatutEtRienDeFait) {
+    Lancement lancement = lancementPdf({F}, {fichier(F, FACTURE)});
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = panne(GetParam().panne);
+    const Execution run = executer(lancement);
+    EXPECT_OCTETS(GetParam().erreurs, run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    EXPECT_EQ(decrire({fichier(F, FACTURE)}), decrire(inventorier(run.dossier.chemin())));
+}
+
+INSTANCIER_TABLE(Cas, FactureIllisible, ILLISIBLES);
+
+TEST_P(PdfEntierOuRien, MessageStatutEtDossierIntact) {
+    const Cas &ligne = GetParam();
+    if (ligne.nobody && geteuid() != 0) {
+        GTEST_SKIP() << "only root can start a run as nobody";
+    }
+    Lancement lancement = lancementPdf({F}, INTACT);
+    if (!ligne.essai.empty()) {
+        lancement.argv.front() = FACTURE_PDF_ESSAI;
+        lancement.environnement = ligne.essai;
+    }
+    lancement.limiteTailleFichier = ligne.limiteTaille;
+    lancement.enNobody = ligne.nobody;
+    lancement.modeDossier = ligne.mode;
+    const Execution run = executer(lancement);
+    EXPECT_OCTETS(ligne.erreurs, run.erreurs);
+    EXPECT_EQ(resume(run), ligne.signal != 0 ? "signal " + std::to_string(ligne.signal) : "exit 1");
+    EXPECT_EQ(run.sortie, "");
+    EXPECT_EQ(decrire(ligne.apres), decrire(inventorier(run.dossier.chemin())));
+}
+
+INSTANCIER_TABLE(Cas, PdfEntierOuRien, CAS);
+
+// A run killed outright in mid-write may leave its temporary file, under
+// a name facture never needs, but never a partial PDF under the PDF's.
+TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier) {
+    Lancement lancement = lancementPdf({F}, INTACT);
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = {{"FACTURE_PDF_ESSAI_SIGNAL", "9"}};
+    const Execution run = executer(lancement);
+    EXPECT_EQ(resume(run), "signal 9");
+    std::vector<Entree> laisses = inventorier(run.dossier.chemin());
+    ASSERT_EQ(laisses.size(), 3U) << decrire(laisses);
+    EXPECT_TRUE(laisses[0].nom.starts_with(".facture-pdf-") && laisses[0].nom.ends_with(".tmp"))
+        << laisses[0].nom;
+    laisses.erase(laisses.begin());
+    EXPECT_EQ(decrire(INTACT), decrire(laisses));
+}
+
+// The clerk who is not root cannot read the file: nobody makes it in a
+// folder of theirs and takes their own read permission away.
+TEST(PdfPour_nobody, UnFichierIllisibleDonneSonMessageEtRienDeFait) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can start a run as nobody";
+    }
+    const Execution run = executer(Lancement{
+        .argv = {"/bin/sh", "-c", "printf x >f && chmod 000 f && exec \"$0\" f", programmePdf()},
+        .enNobody = true,
+        .dossierANobody = true});
+    EXPECT_OCTETS("facture-pdf: f: lecture non permise (Permission non accordée)\n", run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    EXPECT_EQ(decrire({fichier("f", "x")}), decrire(inventorier(run.dossier.chemin())));
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// facture-pdf on the files facture itself saves, from the corpus
+// dialogues and from dialogues that type the widest and strangest fields:
+// each PDF passes qpdf's check, poppler and mupdf read it, its fonts are
+// embedded, pdftotext gives back every field, designation and amount, and
+// the words' boxes show the layout: all inside the margins, no two
+// overlapping, the amounts right-aligned in their columns.
+#include "pdf/amounts.hpp"
+#include "pdf/saved_invoice.hpp"
+#include "pdf/visible_text.hpp"
+#include "support/case_name.hpp"
+#include "support/corpus.hpp"
+#include "support/pdf_readers.hpp"
+#include "support/pdf_runs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+namespace {
+
+// A4, with margins of 20 mm: nothing may be drawn in them.
+constexpr double LARGEUR_A4 = 595.2756;
+constexpr double HAUTEUR_A4 = 841.8898;
+constexpr double MARGE = 56.69;
+// What a box may reach past another, or a margin, by rounding alone.
+constexpr double TOLERANCE = 0.05;
+// How far apart two right edges may be and still be seen as one: pdftotext
+// measures a word from the glyph widths the PDF holds, in thousandths of
+// the font size, where pango placed it with its own finer ones.
+constexpr double ALIGNEMENT = 0.25;
+
+struct Cas {
+    std::string nom;
+    std::string dialogue;
+};
+
+const std::string W32(32, 'W');
+const std::string W34(34, 'W');
+constexpr char FLOTTANT_MAXIMAL[] = "340282346638528859811704183484516925440";
+
+std::vector<Cas> lesCas() {
+    std::vector<Cas> table;
+    for (const std::string &nom : dialoguesDuCorpus()) {
+        try {
+            attenduDuCorpus(nom + ".fichier");
+        } catch (const std::runtime_error &) {
+            continue; // a dialogue that saves no invoice
+        }
+        table.push_back({"corpus " + nom, dialogueDuCorpus(nom)});
+    }
+    table.push_back({"les champs les plus larges, un prix et un montant immenses, un total infini",
+                     dialogueDe({"31/12/123456", W32, W32, W32, "-2147483648", W32,
+                                 std::string(11, 'W'), W32, "01/01/1980"},
+                                {{W34, FLOTTANT_MAXIMAL, "-2147483648"},
+                                 {W34, FLOTTANT_MAXIMAL, "2147483647"},
+                                 {W34, std::string("-") + FLOTTANT_MAXIMAL, "20"}})});
+    table.push_back({"des caracteres larges et combinants",
+                     dialogueDe({"29/02/2024", "漢字漢字漢字漢字漢字", "ＡＢＣＤＥＦＧＨＩＪ",
+                                 "e\xcc\x81"
+                                 "e\xcc\x81"
+                                 "e\xcc\x81"
+                                 "a\xcc\x8a"
+                                 "a\xcc\x8a"
+                                 "o\xcc\x88",
+                                 "1000", "山田太郎", "０１２", "名前@例え.日本", "02/02/1990"},
+                                {{"日本語の長い名前です。", "1.5", "3"}, {"Ça̋va", "2", "20"}})});
+    table.push_back({"des octets de controle et du UTF-8 invalide",
+                     dialogueDe({"01/01/0000", "rue\x01\x02\x7f", "\x1b[31m", "caf\xc3 \xff\xfe",
+                                 "-1", "Dupont", "\x80\x81", "a\x05@b", "01/01/1980"},
+                                {{"x\x01y\xe2\x82", "4", "1"}})});
+    table.push_back(
+        {"des montants negatifs, une remise, trois lignes",
+         dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin", "04 123 456",
+                     "martin", "01/01/1980"},
+                    {{"Avoir", "-12.5", "20"}, {"Retour", "3.99", "-3"}, {"Rien", "0", "0"}})});
+    table.push_back({"des prix infinis, un total qui n est pas un nombre",
+                     dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin",
+                                 "04 123 456", "martin", "01/01/1980"},
+                                {{"Infini", "inf", "1"}, {"Moins", "-inf", "25"}})});
+    return table;
+}
+
+class PdfDUneFactureSauvee : public testing::TestWithParam<Cas> {};
+
+// Every text the page must give back, as it is drawn.
+std::vector<std::string> textesAttendus(const FactureSauvee &sauvee) {
+    FactureLue facture{};
+    EXPECT_FALSE(lireFacture(sauvee.contenu, &facture).has_value());
+    const ClientLu &client = facture.client;
+    std::vector<std::string> textes = {"Ombrelune", "Chemin des Saules 9, 6990 Brumeval", "Facture",
+                                       texteVisible(sauvee.nom)};
+    for (const std::string *champ : {&client.nom, &client.rue, &client.numero, &client.localite,
+                                     &client.codePostal, &client.telephone, &client.email}) {
+        textes.push_back(texteVisible(*champ));
+    }
+    for (const LigneLue &ligne : facture.lignes) {
+        textes.push_back(texteVisible(ligne.designation));
+        textes.push_back(montantFrancais(ligne.prixHTVA));
+        textes.push_back(texteVisible(ligne.quantite));
+        textes.push_back(montantFrancais(ligne.montant));
+    }
+    const TotauxFrancais totaux = totauxFrancais(facture.total);
+    textes.insert(textes.end(), {totaux.tvac, totaux.htva, totaux.tva});
+    return textes;
+}
+
+struct Produit {
+    FactureSauvee sauvee;
+    std::string pdf;
+};
+
+Produit produire(const std::string &dialogue) {
+    Produit produit{sauverFacture(dialogue), {}};
+    const Execution run = executer(
+        lancementPdf({produit.sauvee.nom}, {fichier(produit.sauvee.nom, produit.sauvee.contenu)}));
+    EXPECT_EQ(resume(run), "exit 0") << run.erreurs;
+    EXPECT_EQ(run.erreurs, "");
+    EXPECT_EQ(run.sortie, "");
+    const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
+    EXPECT_EQ(laisses.size(), 2U) << decrire(laisses);
+    for (const Entree &entree : laisses) {
+        if (entree.nom == produit.sauvee.nom + ".pdf") {
+            produit.pdf = entree.contenu;
+        }
+    }
+    return produit;
+}
+
+TEST_P(PdfDUneFactureSauvee, QpdfPopplerEtMupdfLeLisentEtSesPolicesSontIncluses) {
+    const Produit produit = produire(GetParam().dialogue);
+    ASSERT_FALSE(produit.pdf.empty());
+    const Execution qpdf = lirePdfAvec({"/usr/bin/qpdf", "--check", "document.pdf"}, produit.pdf);
+    EXPECT_EQ(resume(qpdf), "exit 0") << qpdf.sortie << qpdf.erreurs;
+    const Execution mutool = lirePdfAvec(
+        {"/usr/bin/mutool", "draw", "-F", "txt", "-o", "-", "document.pdf"}, produit.pdf);
+    EXPECT_EQ(resume(mutool), "exit 0") << mutool.erreurs;
+    EXPECT_NE(sansBlancs(mutool.sortie).find("Ombrelune"), std::string::npos) << mutool.sortie;
+    const Execution polices = lirePdfAvec({"/usr/bin/pdffonts", "document.pdf"}, produit.pdf);
+    EXPECT_EQ(resume(polices), "exit 0") << polices.erreurs;
+    static const std::regex POLICE(R"(\s(yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
+    int nombre = 0;
+    std::istringstream lignes(polices.sortie);
+    for (std::string ligne; std::getline(lignes, ligne);) {
+        std::smatch police;
+        if (std::regex_search(ligne, police, POLICE)) {
+            ++nombre;
+            EXPECT_EQ(police[1], "yes") << "not embedded: " << ligne;
+        }
+    }
+    EXPECT_GE(nombre, 1) << polices.sortie;
+}
+
+TEST_P(PdfDUneFactureSauvee, PdftotextRendChaqueChampChaqueDesignationEtChaqueMontant) {
+    const Produit produit = produire(GetParam().dialogue);
+    const Execution texte = lirePdfAvec({"/usr/bin/pdftotext", "document.pdf", "-"}, produit.pdf);
+    ASSERT_EQ(resume(texte), "exit 0") << texte.erreurs;
+    const std::string page = sansBlancs(texte.sortie);
+    for (const std::string &attendu : textesAttendus(produit.sauvee)) {
+        EXPECT_NE(page.find(sansBlancs(attendu)), std::string::npos)
+            << "missing: " << attendu << "\nin:\n"
+            << texte.sortie;
+    }
+}
+
+bool chevauchent(const Mot &a, const Mot &b) {
+    return a.gauche + TOLERANCE < b.droite && b.gauche + TOLERANCE < a.droite &&
+           a.haut + TOLERANCE < b.bas && b.haut + TOLERANCE < a.bas;
+}
+
+TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAlignesADroite) {
+    const Produit produit = produire(GetParam().dialogue);
+    const PagePdf page = pageDuPdf(produit.pdf);
+    EXPECT_NEAR(page.largeur, LARGEUR_A4, 0.01);
+    EXPECT_NEAR(page.hauteur, HAUTEUR_A4, 0.01);
+    ASSERT_FALSE(page.mots.empty());
+    for (size_t i = 0; i < page.mots.size(); ++i) {
+        const Mot &mot = page.mots[i];
+        EXPECT_TRUE(mot.gauche >= MARGE - TOLERANCE &&
+                    mot.droite <= LARGEUR_A4 - MARGE + TOLERANCE && mot.haut >= MARGE - TOLERANCE &&
+                    mot.bas <= HAUTEUR_A4 - MARGE + TOLERANCE)
+            << "in a margin: " << mot.texte;
+        for (size_t j = i + 1; j < page.mots.size(); ++j) {
+            EXPECT_FALSE(chevauchent(mot, page.mots[j]))
+                << "overlap: " << mot.texte << " / " << page.mots[j].texte;
+        }
+    }
+    // Each amount ends with its euro sign, against its column's right edge:
+    // the unit prices' column, and the column of the amounts VAT included,
+    // which the three sums share.
+    std::vector<double> bords;
+    for (const Mot &mot : page.mots) {
+        if (mot.texte.ends_with("€")) {
+            bords.push_back(mot.droite);
+        }
+    }
+    const size_t rangees = [&] {
+        FactureLue facture{};
+        lireFacture(produit.sauvee.contenu, &facture);
+        return facture.lignes.size();
+    }();
+    ASSERT_EQ(bords.size(), 2 * rangees + 3);
+    const double prixUnitaires = *std::min_element(bords.begin(), bords.end());
+    const double prixTVAC = *std::max_element(bords.begin(), bords.end());
+    EXPECT_GT(prixTVAC, prixUnitaires + 50);
+    for (const double bord : bords) {
+        EXPECT_TRUE(std::fabs(bord - prixUnitaires) < ALIGNEMENT ||
+                    std::fabs(bord - prixTVAC) < ALIGNEMENT)
+            << bord;
+    }
+    EXPECT_EQ(std::count_if(bords.begin(), bords.end(),
+                            [&](double bord) { return std::fabs(bord - prixTVAC) < ALIGNEMENT; }),
+              static_cast<long>(rangees + 3));
+}
+
+using cas::PrintTo;
+INSTANTIATE_TEST_SUITE_P(Factures, PdfDUneFactureSauvee, testing::ValuesIn(lesCas()),
+                         [](const auto &info) { return nomDeCas(info.param.nom.c_str()); });
+
+} // namespace

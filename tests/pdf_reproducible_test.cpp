@@ -1,0 +1,123 @@
+// The same invoice gives the same PDF bytes whatever the clock, the time
+// zone, the locale, the languages, the user's fontconfig settings or the
+// libraries' debugging variables, and whatever came before it in the same
+// call; its creation date follows the invoice's own date.
+#include "support/bytes.hpp"
+#include "support/case_name.hpp"
+#include "support/pdf_readers.hpp"
+#include "support/pdf_runs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+std::string dialogueDate(const std::string &date) {
+    return dialogueDe(
+        {date, "Rue Haute", "12", "Mons", "7000", "Martin", "04 123 456", "martin", "01/01/1980"},
+        {{"Clavier", "25.50", "2"}, {"Souris", "10.00", "20"}});
+}
+
+// The PDF made of the saved invoice, by a call given these surroundings.
+std::string pdfDe(const FactureSauvee &sauvee,
+                  std::vector<std::pair<std::string, std::string>> environnement = {}) {
+    Lancement lancement =
+        lancementPdf({"-o", "-", sauvee.nom}, {fichier(sauvee.nom, sauvee.contenu)});
+    lancement.environnement = std::move(environnement);
+    const Execution run = executer(lancement);
+    EXPECT_EQ(resume(run), "exit 0") << run.erreurs;
+    return run.sortie;
+}
+
+// A fontconfig configuration of the user's that would put another font
+// in DejaVu's place and hint everything.
+std::string configurationHostile(const DossierTemporaire &dossier) {
+    const std::string chemin = dossier.chemin() + "/fonts.conf";
+    std::ofstream(chemin) << R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <match target="pattern"><edit name="family" mode="prepend"><string>Noto Mono</string></edit></match>
+  <match target="font"><edit name="hintstyle" mode="assign"><const>hintfull</const></edit></match>
+</fontconfig>
+)";
+    return chemin;
+}
+
+TEST(PdfReproductible, DeuxAppelsAuxHeuresFuseauxLanguesEtReglagesDifferentsDonnentLesMemesOctets) {
+    const FactureSauvee sauvee = sauverFacture(dialogueDate("05/03/2015"));
+    const std::string premier = pdfDe(sauvee);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const DossierTemporaire reglages;
+    const std::string second = pdfDe(sauvee, {{"TZ", "Pacific/Kiritimati"},
+                                              {"LANG", "ja_JP.UTF-8"},
+                                              {"LC_ALL", "de_DE.UTF-8"},
+                                              {"LANGUAGE", "ja:zh_CN"},
+                                              {"PANGO_LANGUAGE", "zh-tw"},
+                                              {"CAIRO_DEBUG_PDF", "1"},
+                                              {"HB_OPTIONS", "uniscribe-bug-compatible"},
+                                              {"FONTCONFIG_FILE", configurationHostile(reglages)},
+                                              {"HOME", reglages.chemin()}});
+    ASSERT_TRUE(premier.starts_with("%PDF-"));
+    EXPECT_OCTETS(premier, second);
+}
+
+TEST(PdfReproductible, UneFactureDonneLesMemesOctetsSeuleOuApresUneAutre) {
+    const FactureSauvee premiere = sauverFacture(dialogueDate("05/03/2015"));
+    const FactureSauvee seconde = sauverFacture(dialogueDe(
+        {"29/02/2024", "漢字", "ｅ\xcc\x81", "Lyon", "69000", "Dupont", "0", "d", "01/01/1980"},
+        {{"Écran", "199.99", "1"}}));
+    const Execution ensemble = executer(
+        lancementPdf({seconde.nom, premiere.nom}, {fichier(premiere.nom, premiere.contenu),
+                                                   fichier(seconde.nom, seconde.contenu)}));
+    ASSERT_EQ(resume(ensemble), "exit 0") << ensemble.erreurs;
+    EXPECT_OCTETS(pdfDe(premiere),
+                  lireFichier(ensemble.dossier.chemin() + "/" + premiere.nom + ".pdf"));
+}
+
+struct Cas {
+    const char *nom;
+    std::string date;
+    std::string creation; // as pdfinfo -isodates shows it
+};
+
+const Cas CAS[] = {
+    {"une date de quatre chiffres est celle de la creation", "05/03/2015", "2015-03-05T00:00:00Z"},
+    {"l an 1970", "02/01/1970", "1970-01-02T00:00:00Z"},
+    {"l an 9999", "31/12/9999", "9999-12-31T00:00:00Z"},
+    {"une annee avant 1970 donne la date fixe", "31/12/1969", "1970-01-01T00:00:00Z"},
+    {"l an zero donne la date fixe", "01/01/0000", "1970-01-01T00:00:00Z"},
+    {"une annee negative donne la date fixe", "01/01/-44", "1970-01-01T00:00:00Z"},
+    {"une annee de cinq chiffres donne la date fixe", "01/01/10000", "1970-01-01T00:00:00Z"},
+};
+
+class DateDeCreation : public testing::TestWithParam<Cas> {};
+
+// A field of what pdfinfo shows, without the blanks that align it; empty
+// when it is not shown.
+std::string champ(const std::string &info, const std::string &nom) {
+    const size_t debut = info.find(nom + ":");
+    if (debut == std::string::npos) {
+        return {};
+    }
+    const size_t valeur = info.find_first_not_of(' ', debut + nom.size() + 1);
+    return info.substr(valeur, info.find('\n', valeur) - valeur);
+}
+
+TEST_P(DateDeCreation, SuitLaDateDeLaFacture) {
+    const FactureSauvee sauvee = sauverFacture(dialogueDate(GetParam().date));
+    const Execution info =
+        lirePdfAvec({"/usr/bin/pdfinfo", "-isodates", "document.pdf"}, pdfDe(sauvee));
+    ASSERT_EQ(resume(info), "exit 0") << info.erreurs;
+    EXPECT_EQ(champ(info.sortie, "CreationDate"), GetParam().creation);
+    EXPECT_EQ(champ(info.sortie, "Title"), "Facture " + sauvee.nom);
+    EXPECT_EQ(champ(info.sortie, "Creator"), "facture-pdf 1.0.0");
+    EXPECT_EQ(champ(info.sortie, "Author"), "Ombrelune");
+    EXPECT_EQ(champ(info.sortie, "ModDate"), "");
+}
+
+INSTANCIER_TABLE(Dates, DateDeCreation, CAS);
+
+} // namespace

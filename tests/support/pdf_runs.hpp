@@ -1,0 +1,41 @@
+// End-to-end runs of facture-pdf on files that facture itself saved: the
+// built facture is run on a dialogue, its one file taken, and facture-pdf
+// is then run in a fresh folder prepared with it. The PDFs are judged by
+// real readers (pdf_readers.hpp).
+#pragma once
+
+#include "support/process.hpp"
+
+#include <string>
+#include <vector>
+
+// The facture-pdf whose runs the tests judge: $FACTURE_PDF_PROGRAMME when
+// it is set (the test command points it at the release build), else this
+// build's.
+const char *programmePdf();
+
+// An invoice file as facture saved it.
+struct FactureSauvee {
+    std::string nom;
+    std::string contenu;
+};
+
+// Runs the program that ships on the typed dialogue; throws
+// std::runtime_error unless it ended with 0 leaving exactly one file.
+FactureSauvee sauverFacture(const std::string &dialogue);
+
+// The dialogue that types these answers, one to a line: the date, the
+// client's particulars in the order they are asked (street, number,
+// locality, postal code, name, telephone, e-mail, birthday), then each
+// article's designation, price and quantity, "y" between two articles and
+// "n" after the last.
+struct ArticleTape {
+    std::string designation;
+    std::string prix;
+    std::string quantite;
+};
+std::string dialogueDe(const std::vector<std::string> &date_et_client,
+                       const std::vector<ArticleTape> &articles);
+
+// facture-pdf with these arguments, in a folder prepared with entries.
+Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation = {});
