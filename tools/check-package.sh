@@ -188,7 +188,10 @@ check_package() { # program
 for program in "${programs[@]}"; do
     check_package "$program"
 done
-[[ -f $output/$(deb facture) && -f $output/$(deb facture-pdf) ]] || exit 1
+[[ -f $output/$(deb facture) && -f $output/$(deb facture-pdf) ]] || {
+    echo "check-package: cpack did not make both packages in $output"
+    exit 1
+}
 
 check "facture: control: Depends on libc6 alone" \
     matches '^libc6( \(>= [0-9.]+\))?$' "$(field facture Depends)"
