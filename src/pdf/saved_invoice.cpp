@@ -20,7 +20,8 @@ namespace {
 // What a conversion takes from the file.
 enum class Genre {
     texte,   // %s: any byte but a newline or a NUL, up to its capacity
-    mot,     // %34s: a designation, right-aligned, without a blank
+    mot,     // %34s: a designation, right-aligned, without a blank; the width
+             // holds any designation, so the field is exactly that wide
     entier,  // %d: a 32-bit integer
     montant, // %.2f: a finite number
     total,   // %f: a finite number, or inf or nan with their sign
@@ -96,8 +97,10 @@ constexpr char TETE[] = "la tête du tableau";
 constexpr char LIGNE[] = "une ligne d'article";
 constexpr char FIN[] = "la fin de la facture";
 
-// From the firm's header to the table head: the date's three numbers, then
-// the client's seven fields.
+constexpr std::string_view FIN_DE_LIGNE(&texte::FIN_DE_LIGNE, 1);
+
+// From the firm's header to the table head, in the order the render writes
+// them: the date's three numbers, then the client's seven fields.
 Sequence faireTete() {
     Sequence s;
     ajouterTexte(&s, texte::ENTETE_FIRME, EN_TETE);
@@ -116,13 +119,13 @@ Sequence faireTete() {
     ajouterMotif(&s, texte::MOTIF_TELEPHONE, BLOC, {{"le téléphone", Genre::texte, TELEPHONE_MAX}});
     ajouterMotif(&s, texte::MOTIF_EMAIL, BLOC, {{"l'adresse email", Genre::texte, TEXTE_MAX}});
     const std::string_view blancs(texte::BLANCS, texte::BLANCS_FICHIER);
-    ajouterTexte(&s, std::string_view(&texte::FIN_DE_LIGNE, 1), TETE);
+    ajouterTexte(&s, FIN_DE_LIGNE, TETE);
     ajouterTexte(&s, texte::REGLE, TETE);
     ajouterTexte(&s, blancs, TETE);
-    ajouterTexte(&s, std::string_view(&texte::FIN_DE_LIGNE, 1), TETE);
+    ajouterTexte(&s, FIN_DE_LIGNE, TETE);
     ajouterMotif(&s, texte::MOTIF_TETE, TETE, {});
     ajouterTexte(&s, blancs, TETE);
-    ajouterTexte(&s, std::string_view(&texte::FIN_DE_LIGNE, 1), TETE);
+    ajouterTexte(&s, FIN_DE_LIGNE, TETE);
     ajouterTexte(&s, texte::REGLE, TETE);
     return s;
 }
@@ -130,7 +133,7 @@ Sequence faireTete() {
 Sequence faireLigne() {
     Sequence s;
     ajouterMotif(&s, texte::MOTIF_LIGNE, LIGNE,
-                 {{"la désignation", Genre::mot, LONGUEUR_DESIGNATION},
+                 {{"la désignation", Genre::mot, 0},
                   {"le prix unitaire", Genre::montant, 0},
                   {"la quantité", Genre::entier, 0},
                   {"la marque de réduction", Genre::marque, 0},
@@ -140,7 +143,7 @@ Sequence faireLigne() {
 
 Sequence faireFin() {
     Sequence s;
-    ajouterTexte(&s, std::string_view(&texte::FIN_DE_LIGNE, 1), FIN);
+    ajouterTexte(&s, FIN_DE_LIGNE, FIN);
     ajouterTexte(&s, texte::REGLE, FIN);
     ajouterMotif(&s, texte::MOTIF_TOTAL, FIN, {{"le total", Genre::total, 0}});
     return s;
@@ -288,7 +291,8 @@ bool apparierTexte(Lecture *lecture, const Sequence &sequence, size_t indice, si
     }
 }
 
-bool estBlanc(char c) {
+// What ends a word read with %s: white space in the C locale.
+bool estSeparateurDeMot(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
@@ -301,7 +305,7 @@ bool lireMot(Lecture *lecture, const Piece &piece, size_t indice, size_t positio
         ++debut;
     }
     for (size_t i = debut; i < position + piece.largeur; ++i) {
-        if (i == octets.size() || estBlanc(octets[i]) || octets[i] == '\0') {
+        if (i == octets.size() || estSeparateurDeMot(octets[i]) || octets[i] == '\0') {
             const Raison raison = i == octets.size()                 ? Raison::finFichier
                                   : octets[i] == texte::FIN_DE_LIGNE ? Raison::finLigne
                                   : octets[i] == '\0'                ? Raison::octetNul
@@ -325,14 +329,14 @@ bool estChiffre(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool estEspace(char c) {
+bool estBlanc(char c) {
     return c == ' ';
 }
 
 // The characters a number conversion could have written here: blanks, a
 // sign, then digits (with a point for %f), or inf or nan.
 size_t etendueNombre(std::string_view octets, size_t position, char type) {
-    size_t i = sauter(octets, position, estEspace);
+    size_t i = sauter(octets, position, estBlanc);
     if (i < octets.size() && octets[i] == '-') {
         ++i;
     }
@@ -367,7 +371,7 @@ bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t posi
                 size_t *suivante, std::string_view *valeur) {
     const std::string_view brut =
         lecture->octets.substr(position, etendueNombre(lecture->octets, position, piece.type));
-    const std::string_view nombre = brut.substr(sauter(brut, 0, estEspace));
+    const std::string_view nombre = brut.substr(sauter(brut, 0, estBlanc));
     Raison raison = Raison::illisible;
     std::string ecrit;
     if (piece.type == 'd') {
@@ -427,7 +431,7 @@ bool apparier(Lecture *lecture, const Sequence &sequence, size_t indice, size_t 
     if (piece.champ.genre == Genre::mot) {
         lue = lireMot(lecture, piece, indice, position, &suivante);
         *lu = lecture->octets.substr(position, suivante - position);
-        *lu = lu->substr(sauter(*lu, 0, estEspace));
+        *lu = lu->substr(sauter(*lu, 0, estBlanc));
     } else if (piece.champ.genre == Genre::marque) {
         lue = lireMarque(lecture, piece, indice, position, &suivante);
         *lu = lecture->octets.substr(position, 1);
