@@ -58,6 +58,7 @@ struct Cas {
     std::vector<Entree> apres;
     std::string sortie = "";
     bool sansLecteur = false; // standard output: a pipe nobody reads
+    std::string panne = "";   // the system call the test build fails
 };
 
 const std::string TROP_GRAND(70000, 'x');
@@ -171,7 +172,48 @@ const Cas CAS[] = {
      "facture-pdf: d: mise en place impossible (est un dossier)\n",
      1,
      {dossier("d"), fichier(F, FACTURE)}},
+    {"un fichier nomme avec son dossier",
+     {"./" + F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE), fichier(F + ".pdf", UN_PDF)}},
+    {"une lecture interrompue par un signal est reprise",
+     {F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE), fichier(F + ".pdf", UN_PDF)},
+     "",
+     false,
+     "lire:1:4"},
+    {"une ecriture interrompue par un signal est reprise",
+     {F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE), fichier(F + ".pdf", UN_PDF)},
+     "",
+     false,
+     "ecrire:1:4"},
+    {"un dossier qui ne s ouvre pas pour sa synchronisation n empeche rien",
+     {F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE), fichier(F + ".pdf", UN_PDF)},
+     "",
+     false,
+     "ouvrir:3:13"},
     {"help", {"--help"}, {}, "", 0, {}, AIDE},
+    {"help vers une sortie que personne ne lit",
+     {"--help"},
+     {},
+     "facture-pdf: sortie standard : écriture impossible (Relais brisé (pipe))\n",
+     1,
+     {},
+     "",
+     true},
     {"version", {"--version"}, {}, "", 0, {}, "facture-pdf (facture) 1.0.0\n"},
     {"aucun fichier",
      {},
@@ -224,6 +266,10 @@ TEST_P(LigneDeCommandePdf, ErreursStatutSortieEtFichiersLaisses) {
     const Cas &ligne = GetParam();
     Lancement lancement = lancementPdf(ligne.arguments, ligne.avant);
     lancement.sortieSansLecteur = ligne.sansLecteur;
+    if (!ligne.panne.empty()) {
+        lancement.argv.front() = FACTURE_PDF_ESSAI;
+        lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", ligne.panne}};
+    }
     const Execution run = executer(lancement);
     EXPECT_OCTETS(ligne.erreurs, run.erreurs);
     EXPECT_EQ(resume(run), "exit " + std::to_string(ligne.statut));

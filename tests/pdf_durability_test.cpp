@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +79,11 @@ const Cas CAS[] = {
      INTACT,
      {},
      panne("ecrire:1:121")},
+    {"une erreur inconnue est nommee par son numero",
+     echec("écriture impossible (Erreur système 9999)"),
+     INTACT,
+     {},
+     panne("ecrire:1:9999")},
     {"un signal de fin en pleine ecriture",
      "",
      INTACT,
@@ -162,6 +168,18 @@ TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier) 
         << laisses[0].nom;
     laisses.erase(laisses.begin());
     EXPECT_EQ(decrire(INTACT), decrire(laisses));
+}
+
+// The PDF gets the permissions any new file gets, as the invoice file
+// does: 0666 less the umask, here 027.
+TEST(PdfPermissions, CellesDeToutNouveauFichierMoinsLeMasque) {
+    const mode_t ancien = umask(027);
+    const Execution run = executer(lancementPdf({F}, {fichier(F, FACTURE)}));
+    umask(ancien);
+    ASSERT_EQ(resume(run), "exit 0") << run.erreurs;
+    struct stat etat {};
+    ASSERT_EQ(stat((run.dossier.chemin() + "/" + PDF).c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 0640U);
 }
 
 // The clerk who is not root cannot read the file: nobody makes it in a

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <regex>
 
 namespace {
@@ -83,26 +85,48 @@ std::vector<Cas> lesCas() {
 
 class PdfDUneFactureSauvee : public testing::TestWithParam<Cas> {};
 
-// Every text the page must give back, as it is drawn.
-std::vector<std::string> textesAttendus(const FactureSauvee &sauvee) {
+// What the page must show: every text, as it is drawn, and among them the
+// amounts, the rows' and then the three sums.
+struct Attendus {
+    std::vector<std::string> textes;
+    std::vector<std::string> montants;
+    size_t rangees;
+};
+
+Attendus attendus(const FactureSauvee &sauvee) {
     FactureLue facture{};
     EXPECT_FALSE(lireFacture(sauvee.contenu, &facture).has_value());
     const ClientLu &client = facture.client;
-    std::vector<std::string> textes = {"Ombrelune", "Chemin des Saules 9, 6990 Brumeval", "Facture",
-                                       texteVisible(sauvee.nom)};
+    Attendus page{
+        {"Ombrelune", "Chemin des Saules 9, 6990 Brumeval", "Facture", texteVisible(sauvee.nom)},
+        {},
+        facture.lignes.size()};
     for (const std::string *champ : {&client.nom, &client.rue, &client.numero, &client.localite,
                                      &client.codePostal, &client.telephone, &client.email}) {
-        textes.push_back(texteVisible(*champ));
+        page.textes.push_back(texteVisible(*champ));
     }
     for (const LigneLue &ligne : facture.lignes) {
-        textes.push_back(texteVisible(ligne.designation));
-        textes.push_back(montantFrancais(ligne.prixHTVA));
-        textes.push_back(texteVisible(ligne.quantite));
-        textes.push_back(montantFrancais(ligne.montant));
+        page.textes.push_back(texteVisible(ligne.designation));
+        page.textes.push_back(texteVisible(ligne.quantite));
+        page.montants.push_back(montantFrancais(ligne.prixHTVA));
+        page.montants.push_back(montantFrancais(ligne.montant));
     }
     const TotauxFrancais totaux = totauxFrancais(facture.total);
-    textes.insert(textes.end(), {totaux.tvac, totaux.htva, totaux.tva});
-    return textes;
+    page.montants.insert(page.montants.end(), {totaux.htva, totaux.tva, totaux.tvac});
+    page.textes.insert(page.textes.end(), page.montants.begin(), page.montants.end());
+    return page;
+}
+
+// The last word of an amount, after its last blank: "€", or "inf" alone.
+std::string dernierMot(const std::string &montant) {
+    size_t debut = 0;
+    for (const char *blanc : {" ", "\u00a0", "\u202f"}) {
+        const size_t trouve = montant.rfind(blanc);
+        if (trouve != std::string::npos) {
+            debut = std::max(debut, trouve + strlen(blanc));
+        }
+    }
+    return montant.substr(debut);
 }
 
 struct Produit {
@@ -156,7 +180,7 @@ TEST_P(PdfDUneFactureSauvee, PdftotextRendChaqueChampChaqueDesignationEtChaqueMo
     const Execution texte = lirePdfAvec({"/usr/bin/pdftotext", "document.pdf", "-"}, produit.pdf);
     ASSERT_EQ(resume(texte), "exit 0") << texte.erreurs;
     const std::string page = sansBlancs(texte.sortie);
-    for (const std::string &attendu : textesAttendus(produit.sauvee)) {
+    for (const std::string &attendu : attendus(produit.sauvee).textes) {
         EXPECT_NE(page.find(sansBlancs(attendu)), std::string::npos)
             << "missing: " << attendu << "\nin:\n"
             << texte.sortie;
@@ -185,21 +209,22 @@ TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAl
                 << "overlap: " << mot.texte << " / " << page.mots[j].texte;
         }
     }
-    // Each amount ends with its euro sign, against its column's right edge:
-    // the unit prices' column, and the column of the amounts VAT included,
-    // which the three sums share.
+    // Each amount ends against its column's right edge: the unit prices'
+    // column, and the column of the amounts VAT included, which the three
+    // sums share. Its last word is found even where it wraps.
+    const Attendus voulu = attendus(produit.sauvee);
+    std::vector<std::string> fins;
+    for (const std::string &montant : voulu.montants) {
+        fins.push_back(dernierMot(montant));
+    }
     std::vector<double> bords;
     for (const Mot &mot : page.mots) {
-        if (mot.texte.ends_with("€")) {
+        if (std::any_of(fins.begin(), fins.end(),
+                        [&](const std::string &fin) { return mot.texte.ends_with(fin); })) {
             bords.push_back(mot.droite);
         }
     }
-    const size_t rangees = [&] {
-        FactureLue facture{};
-        lireFacture(produit.sauvee.contenu, &facture);
-        return facture.lignes.size();
-    }();
-    ASSERT_EQ(bords.size(), 2 * rangees + 3);
+    ASSERT_EQ(bords.size(), voulu.montants.size());
     const double prixUnitaires = *std::min_element(bords.begin(), bords.end());
     const double prixTVAC = *std::max_element(bords.begin(), bords.end());
     EXPECT_GT(prixTVAC, prixUnitaires + 50);
@@ -210,7 +235,7 @@ TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAl
     }
     EXPECT_EQ(std::count_if(bords.begin(), bords.end(),
                             [&](double bord) { return std::fabs(bord - prixTVAC) < ALIGNEMENT; }),
-              static_cast<long>(rangees + 3));
+              static_cast<long>(voulu.rangees + 3));
 }
 
 using cas::PrintTo;

@@ -35,6 +35,7 @@ declare -A FACTURE_SONDES=(
     [libpango1.0-dev]=file:/usr/include/pango-1.0/pango/pangocairo.h
     [fonts-dejavu-core]=file:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
     [fonts-droid-fallback]=file:/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+    [fonts-freefont-ttf]=file:/usr/share/fonts/truetype/freefont/FreeSans.ttf
     [qpdf]=cmd:qpdf
     [poppler-utils]=cmd:pdftotext
     [mupdf-tools]=cmd:mutool
@@ -85,7 +86,7 @@ FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
 # What building facture-pdf needs besides (its libraries and its fonts;
 # libgmp-dev: its sums), and what its tests read its PDFs with.
 FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev libgmp-dev fonts-dejavu-core
-    fonts-droid-fallback)
+    fonts-droid-fallback fonts-freefont-ttf)
 FACTURE_PAQUETS_LECTEURS_PDF=(qpdf poppler-utils mupdf-tools)
 # What building and checking the two Debian packages needs: strace finds
 # the fonts that facture-pdf opens, poppler-utils reads its PDF,

@@ -4,6 +4,7 @@
 // the locale, which the program never sets.
 #include "pdf/pdf.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <getopt.h>
 
@@ -63,7 +64,11 @@ int argumentManquant(char **argv) {
 
 int repondre(const char *texte) {
     fputs(texte, stdout);
-    return fflush(stdout) == 0 && ferror(stdout) == 0 ? STATUT_FAIT : STATUT_ECHEC;
+    if (fflush(stdout) != 0) {
+        signaler("sortie standard : écriture impossible (" + texteErreur(errno) + ")");
+        return STATUT_ECHEC;
+    }
+    return STATUT_FAIT;
 }
 
 std::optional<int> lireOptions(int argc, char **argv, Commande *commande) {

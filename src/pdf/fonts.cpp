@@ -2,10 +2,12 @@
 // fontconfig configuration that knows the fonts below and nothing else, so
 // that neither the fonts a user installed nor a fontconfig setting of
 // theirs can change a byte of the output. DejaVu Sans (fonts-dejavu-core)
-// sets the text; Droid Sans Fallback (fonts-droid-fallback), the one
-// Debian font that covers Chinese, Japanese and Korean in one file, takes
-// the characters DejaVu lacks, so that they are drawn, take their width
-// and stay in the text. The glyphs are hinted neither in shape nor in
+// sets the text. Two fonts take the characters it lacks, so that they are
+// drawn, take their width and stay in the text: Droid Sans Fallback
+// (fonts-droid-fallback), the one Debian font that covers Chinese,
+// Japanese and Korean in one file, and FreeSans (fonts-freefont-ttf) for
+// the pictures of the control characters (U+2400 to U+2421), which DejaVu
+// does not have. The glyphs are hinted neither in shape nor in
 // metrics, and the language is fixed, so that the environment (LANGUAGE,
 // the locale) cannot change a position either.
 #include "pdf/pdf.hpp"
@@ -22,6 +24,7 @@ constexpr const char *FICHIERS_POLICES[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
 };
 
 FcConfig *configurationPrivee() {
@@ -34,6 +37,10 @@ FcConfig *configurationPrivee() {
             return nullptr;
         }
     }
+    // Made the current one too: pango starts fontconfig in a thread of its
+    // own, which then finds it rather than reading the system's
+    // configuration and its fonts.
+    FcConfigSetCurrent(configuration);
     return configuration;
 }
 
@@ -66,8 +73,13 @@ Polices *chargerPolices() {
     return polices;
 }
 
+// Pango lets go of its configuration only when given another: the
+// configuration is taken back before the map goes, and fontconfig then
+// lets go of it as its current one.
 void libererPolices(Polices *polices) {
     g_object_unref(polices->contexte);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(polices->carte), nullptr);
     g_object_unref(polices->carte);
+    FcFini();
     delete polices;
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -29,11 +30,8 @@ int ecrireTout(int descripteur, const std::string &octets) {
 }
 
 std::string dossierDe(const std::string &chemin) {
-    const size_t barre = chemin.rfind('/');
-    if (barre == std::string::npos) {
-        return ".";
-    }
-    return barre == 0 ? "/" : chemin.substr(0, barre);
+    const std::filesystem::path dossier = std::filesystem::path(chemin).parent_path();
+    return dossier.empty() ? "." : dossier.string();
 }
 
 void synchroniserDossier(const std::string &dossier) {

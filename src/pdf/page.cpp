@@ -29,10 +29,15 @@ constexpr double LARGEUR_UTILE = LARGEUR_PAGE - 2 * MARGE;
 
 // The firm's name and its address: the two lines of the header that opens
 // the invoice file, so that the page and the file name the same firm.
-constexpr std::string_view ENTETE = texte::ENTETE_FIRME;
-constexpr std::string_view NOM_FIRME = ENTETE.substr(0, ENTETE.find('\n'));
-constexpr std::string_view ADRESSE_FIRME =
-    ENTETE.substr(NOM_FIRME.size() + 1, ENTETE.size() - NOM_FIRME.size() - 2);
+std::string ligneDeLEntete(int rang) {
+    std::string_view reste = texte::ENTETE_FIRME;
+    for (int i = 0; i < rang; ++i) {
+        reste.remove_prefix(reste.find('\n') + 1);
+    }
+    return std::string(reste.substr(0, reste.find('\n')));
+}
+const std::string NOM_FIRME = ligneDeLEntete(0);
+const std::string ADRESSE_FIRME = ligneDeLEntete(1);
 
 // The colours: the ink, a grey for labels, an accent for the firm.
 constexpr Style NOM = {20, true, 0.11, 0.23, 0.38};
@@ -75,6 +80,23 @@ void filet(const Page &page, double x, double y, double largeur, double epaisseu
     cairo_stroke(page.cairo);
 }
 
+// An amount that wraps breaks between its groups of digits rather than
+// inside one: a zero-width space, which draws nothing, follows each
+// narrow no-break space that parts two groups.
+std::string coupable(const std::string &montant) {
+    static const std::string SEPARATEUR = "\u202f";
+    static const std::string COUPURE = "\u200b";
+    std::string texte;
+    for (size_t debut = 0;;) {
+        const size_t separateur = montant.find(SEPARATEUR, debut);
+        if (separateur == std::string::npos) {
+            return texte + montant.substr(debut);
+        }
+        texte += montant.substr(debut, separateur + SEPARATEUR.size() - debut) + COUPURE;
+        debut = separateur + SEPARATEUR.size();
+    }
+}
+
 // ---- The head ---------------------------------------------------------
 
 constexpr double LARGEUR_FIRME = 220;
@@ -89,8 +111,8 @@ std::string dateFacture(const FactureLue *facture) {
 }
 
 double dessinerFirme(const Page &page) {
-    const Bloc nom = bloc(page, std::string(NOM_FIRME), NOM, {LARGEUR_FIRME});
-    const Bloc adresse = bloc(page, std::string(ADRESSE_FIRME), ADRESSE, {LARGEUR_FIRME});
+    const Bloc nom = bloc(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
+    const Bloc adresse = bloc(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
     poser(page.cairo, nom, NOM, MARGE, page.y);
     poser(page.cairo, adresse, ADRESSE, MARGE, page.y + hauteur(nom) + ECART_LIGNES);
     return hauteur(nom) + ECART_LIGNES + hauteur(adresse);
@@ -208,9 +230,9 @@ void dessinerRangee(Page &page, const Cellules &cellules, const Style &style, bo
 }
 
 Cellules cellulesDe(const LigneLue &ligne) {
-    return {texteVisible(ligne.designation), montantFrancais(ligne.prixHTVA),
+    return {texteVisible(ligne.designation), coupable(montantFrancais(ligne.prixHTVA)),
             texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
-            montantFrancais(ligne.montant)};
+            coupable(montantFrancais(ligne.montant))};
 }
 
 void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes) {
@@ -236,7 +258,7 @@ void dessinerSomme(Page &page, const char *etiquette, const std::string &montant
     const double largeurMontant = LARGEUR_SOMMES - LARGEUR_ETIQUETTE_SOMME - MARGE_CELLULE;
     const Bloc texteEtiquette = bloc(page, etiquette, style, {LARGEUR_ETIQUETTE_SOMME});
     const Bloc texteMontant =
-        bloc(page, montant, style,
+        bloc(page, coupable(montant), style,
              {largeurMontant, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
     poser(page.cairo, texteEtiquette, style, gauche + MARGE_CELLULE, page.y);
     poser(page.cairo, texteMontant, style, gauche + LARGEUR_ETIQUETTE_SOMME, page.y);
@@ -256,10 +278,9 @@ void dessinerSommes(Page &page, const std::string &total) {
 // ---- The foot ---------------------------------------------------------
 
 void dessinerPied(const Page &page) {
-    const Bloc pied = bloc(page,
-                           std::string(NOM_FIRME) + " · " + std::string(ADRESSE_FIRME) +
-                               " · Montants en euros, TVA de 21 % comprise",
-                           PIED, {LARGEUR_UTILE, Cadrage::Centre});
+    const Bloc pied =
+        bloc(page, NOM_FIRME + " · " + ADRESSE_FIRME + " · Montants en euros, TVA de 21 % comprise",
+             PIED, {LARGEUR_UTILE, Cadrage::Centre});
     const double y = HAUTEUR_PAGE - MARGE - hauteur(pied);
     filet(page, MARGE, y - 8, LARGEUR_UTILE, 0.4, 0.80);
     poser(page.cairo, pied, PIED, MARGE, y);
@@ -275,8 +296,7 @@ cairo_status_t ajouter(void *pdf, const unsigned char *octets, unsigned int tail
 void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::string &reference) {
     const std::string titre = "Facture " + texteVisible(reference);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titre.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR,
-                                   std::string(NOM_FIRME).c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, NOM_FIRME.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
                                    "facture-pdf " FACTURE_VERSION);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
