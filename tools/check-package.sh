@@ -287,7 +287,8 @@ same_package() { # first second
     return 1
 }
 reproducible() {
-    local first=$work/one second=$work/second/a/longer/path other=$(id -un) program status=0
+    local first=$work/one second=$work/second/a/longer/path other program status=0
+    other=$(id -un)
     mkdir -p "$work/second/a/longer"
     chmod -R 755 "$work/second"
     (($(id -u) == 0)) && other=nobody
