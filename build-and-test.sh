@@ -2,7 +2,7 @@
 # Builds and runs every test, one line per stage with its time: the debug
 # build and its suite, the coverage of src/ (the suite again, counted by
 # gcov), the style checks, the release build and the end-to-end tests
-# again against the programs it ships, the Debian package, a bounded fuzz
+# again against the programs it ships, the two Debian packages, a bounded fuzz
 # run, then the sanitizers' build and the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # A stage's name is printed as it starts, its result as it ends; the fuzz
@@ -267,7 +267,7 @@ nomsLivres=$(cd "$livres/bin" && echo *)
 etape "end-to-end tests of the shipped ${nomsLivres// /, }" tests-release \
     env "${livresVariables[@]}" ctest --test-dir build/debug -L bout-en-bout -E '_essai$' \
     --output-on-failure -j 4 --output-junit "$journaux/tests-release.xml"
-etape "Debian package" package tools/check-package.sh
+etape "Debian packages (facture, facture-pdf)" package tools/check-package.sh
 fuzzer
 construire "build (sanitizers)" build-sanitize compilerPreset sanitize
 echo "(valgrind cannot run a sanitized program: the sanitized build has no memcheck runs)"

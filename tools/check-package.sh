@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the release build and checks it, one line
-# per check; exits with 1 when one fails. lintian judges the package as
-# Debian does (stripping, compression, manual page, control fields' form):
-# every tag it shows fails the check, overridden ones aside. Checked here
-# is what lintian cannot see: the paths, the control fields' values, the
-# hardening, the installed program's own bytes, and that the package is
-# reproducible: two clones at two paths, built at two times in two time
-# zones (and, as root, by two users), give the same bytes.
+# Builds the two Debian packages, facture and facture-pdf, from the release
+# build and checks them, one line per check; exits with 1 when one fails.
+# lintian judges each package as Debian does (stripping, compression,
+# manual page, control fields' form): every tag it shows fails the check,
+# overridden ones aside. Checked here is what lintian cannot see: the
+# paths, the control fields' values, the dependencies against the
+# libraries and fonts the program really loads, the copyright file read as
+# Debian's machine-readable format, the hardening, the installed programs'
+# own work, and that the packages are reproducible: two clones at two
+# paths, built at two times in two time zones (and, as root, by two
+# users), give the same bytes.
 #
 # usage: tools/check-package.sh [RELEASE_BUILD]   (default build/release)
 # The release build is configured with the release preset first. The
-# package is made in RELEASE_BUILD/package.
+# packages are made in RELEASE_BUILD/package.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -19,8 +22,9 @@ cd "$top"
 require_packages "${FACTURE_PAQUETS_PAQUET[@]}"
 
 release=${1:-build/release}
-configure_preset release "$release" >/dev/null
-cmake --build "$release" --parallel >/dev/null
+# facture-pdf is required here, not built only where its libraries are.
+configure_build "$release" --preset release -B "$release" -DFACTURE_PDF=ON >/dev/null
+cmake --build "$release" --parallel 4 >/dev/null
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 output=$release/package
@@ -30,7 +34,8 @@ cpack -G DEB --config "$release/CPackConfig.cmake" -B "$output" >"$release/cpack
     echo "check-package: cpack failed"
     exit 1
 }
-package=$output/facture_${version}_amd64.deb
+programs=(facture facture-pdf)
+deb() { echo "${1}_${version}_amd64.deb"; } # program: its package's file name
 
 failures=0
 # One line per check: CHECK-NAME followed by the command that passes it.
@@ -62,42 +67,76 @@ matches() { # pattern actual
     return 1
 }
 
-field() { dpkg-deb -f "$package" "$1"; }
-
-check "package file facture_${version}_amd64.deb" test -f "$package"
-[[ -f $package ]] || exit 1
-
-# Every path with its mode and owner: nothing more, nothing less.
-expected_contents="drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/facture
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/doc/
-drwxr-xr-x root/root ./usr/share/doc/facture/
--rw-r--r-- root/root ./usr/share/doc/facture/README.md
--rw-r--r-- root/root ./usr/share/doc/facture/changelog.gz
--rw-r--r-- root/root ./usr/share/doc/facture/copyright
-drwxr-xr-x root/root ./usr/share/lintian/
-drwxr-xr-x root/root ./usr/share/lintian/overrides/
--rw-r--r-- root/root ./usr/share/lintian/overrides/facture
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man1/
--rw-r--r-- root/root ./usr/share/man/man1/facture.1.gz"
-contents=$(dpkg-deb -c "$package" | awk '{ print $1, $2, $6 }')
-check "contents: exactly the expected paths, modes and owners" \
-    same_lines "$expected_contents" "$contents"
-
-check "control: Package facture" same facture "$(field Package)"
-check "control: Version $version" same "$version" "$(field Version)"
-check "control: Architecture amd64" same amd64 "$(field Architecture)"
-check "control: Depends on libc6 alone" matches '^libc6( \(>= [0-9.]+\))?$' "$(field Depends)"
-check "control: Section utils" same utils "$(field Section)"
+field() { dpkg-deb -f "$output/$(deb "$1")" "$2"; } # program field
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-tree=$work/tree
-dpkg-deb -x "$package" "$tree"
+unpacked() { echo "$work/tree/$1"; } # program: where its package is unpacked
+
+# Every path with its mode and owner: nothing more, nothing less. Each
+# package holds its program, its manual page, the two files Debian asks of
+# every package (copyright, changelog) and lintian's overrides; the manual
+# page is the user's documentation, so no README.
+expected_contents() { # program
+    cat <<EOF
+drwxr-xr-x root/root ./usr/
+drwxr-xr-x root/root ./usr/bin/
+-rwxr-xr-x root/root ./usr/bin/$1
+drwxr-xr-x root/root ./usr/share/
+drwxr-xr-x root/root ./usr/share/doc/
+drwxr-xr-x root/root ./usr/share/doc/$1/
+-rw-r--r-- root/root ./usr/share/doc/$1/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/$1/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/$1
+drwxr-xr-x root/root ./usr/share/man/
+drwxr-xr-x root/root ./usr/share/man/man1/
+-rw-r--r-- root/root ./usr/share/man/man1/$1.1.gz
+EOF
+}
+
+# The copyright file as Debian's parser of the machine-readable format
+# reads it (it refuses a file that is not in that format): the fields of
+# its header and of each paragraph, one to a line.
+copyright_fields() { # file
+    /usr/bin/python3 - "$1" <<'EOF'
+import sys
+from debian import copyright
+
+with open(sys.argv[1], encoding="utf-8") as text:
+    parsed = copyright.Copyright(text, strict=True)
+print("Format:", parsed.header.format)
+print("Upstream-Name:", parsed.header.upstream_name)
+for paragraph in parsed.all_files_paragraphs():
+    print("Files:", " ".join(paragraph.files))
+    print("Copyright:", paragraph.copyright)
+    print("License:", paragraph.license.synopsis)
+    print("License text:", paragraph.license.text)
+for paragraph in parsed.all_license_paragraphs():
+    print("License paragraph:", paragraph.license.synopsis)
+EOF
+}
+maintainer=$(sed -n 's/^FACTURE_MAINTAINER:STRING=//p' "$release/CMakeCache.txt")
+release_year=$(sed -n 's/^FACTURE_RELEASE_DATE:STRING=.*, [0-9]* [A-Za-z]* \([0-9]*\) .*/\1/p' \
+    "$release/CMakeCache.txt")
+# No licence is granted: the one paragraph says so, under a short name
+# without spaces as the format wants, its text beside it.
+expected_copyright="Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: facture
+Files: *
+Copyright: $release_year $maintainer
+License: all-rights-reserved
+License text: No licence has been granted: all rights reserved."
+copyright_file() { # program
+    local fields
+    fields=$(copyright_fields "$(unpacked "$1")/usr/share/doc/$1/copyright" 2>&1) || {
+        sed 's/^/  /' <<<"$fields"
+        return 1
+    }
+    same_lines "$expected_copyright" "$fields"
+}
 
 # Every line says yes, but two that the machine decides: stack clash
 # probes are "unknown" when no frame is large enough to need one, and
@@ -110,20 +149,6 @@ hardened() { # program
     sed 's/^/  /' <<<"$report"
     return 1
 }
-check "hardening-check: the program is hardened" hardened "$tree/usr/bin/facture"
-
-# The installed program, stripped and hardened, writes the very bytes of
-# the corpus on its worked example.
-runs_example() { # program
-    local run=$work/run corpus=$top/tests/corpus console
-    mkdir "$run"
-    console=$(cd "$run" && "$1" <"$corpus/two_articles" && echo "status 0")
-    same "$(cat "$corpus/attendus/two_articles.console")status 0" "$console" &&
-        same "Martin20150305_1" "$(ls -A "$run")" &&
-        same "$(cat "$corpus/attendus/two_articles.fichier")" "$(cat "$run/Martin20150305_1")"
-}
-check "installed program: console and file of the worked example" \
-    runs_example "$tree/usr/bin/facture"
 
 # Every tag lintian shows fails, notes (I:) and pedantic ones (P:) too; the
 # overridden ones are not shown. As root, lintian says that it should not
@@ -136,9 +161,110 @@ lintian_clean() {
     sed 's/^/  /' <<<"$report"
     return 1
 }
-check "lintian --pedantic -I: no tag" lintian_clean "$package"
 
-# The package built from a clone of this tree (its last commit and the
+# What every package gets: its file, its paths, its common control fields,
+# its copyright file, its hardening and lintian's verdict.
+check_package() { # program
+    local program=$1 package
+    package=$output/$(deb "$1")
+    check "package file $(deb "$program")" test -f "$package"
+    [[ -f $package ]] || return 0
+    mkdir -p "$(unpacked "$program")"
+    dpkg-deb -x "$package" "$(unpacked "$program")"
+    local contents
+    contents=$(dpkg-deb -c "$package" | awk '{ print $1, $2, $6 }')
+    check "$program: contents: exactly the expected paths, modes and owners" \
+        same_lines "$(expected_contents "$program")" "$contents"
+    check "$program: control: Package $program" same "$program" "$(field "$program" Package)"
+    check "$program: control: Version $version" same "$version" "$(field "$program" Version)"
+    check "$program: control: Architecture amd64" same amd64 "$(field "$program" Architecture)"
+    check "$program: control: Section utils" same utils "$(field "$program" Section)"
+    check "$program: copyright: Debian's machine-readable format, no licence granted" \
+        copyright_file "$program"
+    check "$program: hardening-check: the program is hardened" \
+        hardened "$(unpacked "$program")/usr/bin/$program"
+    check "$program: lintian --pedantic -I: no tag" lintian_clean "$package"
+}
+for program in "${programs[@]}"; do
+    check_package "$program"
+done
+[[ -f $output/$(deb facture) && -f $output/$(deb facture-pdf) ]] || {
+    echo "check-package: cpack did not make both packages in $output"
+    exit 1
+}
+
+check "facture: control: Depends on libc6 alone" \
+    matches '^libc6( \(>= [0-9.]+\))?$' "$(field facture Depends)"
+check "facture-pdf: control: Source facture" same facture "$(field facture-pdf Source)"
+
+# The Debian package that holds a file, named without its architecture.
+owner() { # path-pattern
+    dpkg-query -S "$1" | sed 's/[:,].*//' | sort -u
+}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# The packages facture-pdf needs: those of the libraries it links and of
+# the font files it opens, with nothing more in Depends.
+library_packages() { # program
+    local soname
+    readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | while read -r soname; do
+        owner "*/$multiarch/$soname"
+    done
+}
+# fontconfig also reads the font folders; the files are the fonts.
+font_packages() { # strace-log of a run
+    local file
+    sed -n 's/.*openat([^"]*"\(\/usr\/share\/fonts\/[^"]*\)".*= [0-9].*/\1/p' "$1" | sort -u |
+        while read -r file; do
+            if [[ -f $file ]]; then owner "$file"; fi
+        done
+}
+names_only() { # depends-field: its package names, one to a line, sorted
+    tr ',' '\n' <<<"$1" | sed 's/^ *//; s/ .*//' | sort -u
+}
+
+# The installed facture, stripped and hardened, writes the very bytes of
+# the corpus on its worked example; the installed facture-pdf makes of that
+# invoice its PDF beside it, saying nothing, with every font embedded.
+corpus=$top/tests/corpus
+runs_example() { # program
+    local run=$work/run console
+    mkdir "$run"
+    console=$(cd "$run" && "$1" <"$corpus/two_articles" && echo "status 0")
+    same "$(cat "$corpus/attendus/two_articles.console")status 0" "$console" &&
+        same "Martin20150305_1" "$(ls -A "$run")" &&
+        same "$(cat "$corpus/attendus/two_articles.fichier")" "$(cat "$run/Martin20150305_1")"
+}
+check "facture: installed program: console and file of the worked example" \
+    runs_example "$(unpacked facture)/usr/bin/facture"
+
+# The run is traced, for the font files it opens.
+pdf_run=$work/pdf
+pdf=$pdf_run/Martin20150305_1.pdf
+opened=$work/pdf.strace
+makes_pdf() { # program
+    local said
+    mkdir "$pdf_run"
+    cp "$corpus/attendus/two_articles.fichier" "$pdf_run/Martin20150305_1"
+    said=$(cd "$pdf_run" && strace -f -qq -e trace=openat -o "$opened" "$1" Martin20150305_1 2>&1 &&
+        echo "status 0")
+    same "status 0" "$said" &&
+        same_lines "$(printf 'Martin20150305_1\nMartin20150305_1.pdf')" "$(ls -A "$pdf_run")" &&
+        matches 'Clavier.*Souris' "$(pdftotext "$pdf" - | tr '\n' ' ')" &&
+        same "" "$(pdffonts "$pdf" | tail -n +3 | awk '$(NF - 4) != "yes"')"
+}
+check "facture-pdf: installed program: the PDF of the worked example, fonts embedded" \
+    makes_pdf "$(unpacked facture-pdf)/usr/bin/facture-pdf"
+needed_packages() {
+    [[ -f $pdf ]] || return 0
+    {
+        library_packages "$(unpacked facture-pdf)/usr/bin/facture-pdf"
+        font_packages "$opened"
+    } | sort -u
+}
+check "facture-pdf: control: Depends on the packages of its libraries and fonts" \
+    same_lines "$(needed_packages)" "$(names_only "$(field facture-pdf Depends)")"
+
+# The packages built from a clone of this tree (its last commit and the
 # changes to its files not yet committed), with the README's commands, at
 # CLONE; the build runs as USER, in the time zone ZONE. Both builds have
 # the umask 022: cpack gives the members of the package's ar archive the
@@ -154,8 +280,15 @@ build_clone() { # clone user zone
         'cmake --preset release && cmake --build --preset release && cd build/release &&
          cpack -G DEB') >"$clone.log" 2>&1
 }
+same_package() { # first second
+    cmp "$1" "$2" && return 0
+    diff <(dpkg-deb -I "$1"; dpkg-deb -c "$1") <(dpkg-deb -I "$2"; dpkg-deb -c "$2") |
+        sed -n 's/^[<>]/  &/p'
+    return 1
+}
 reproducible() {
-    local first=$work/one second=$work/second/a/longer/path other=$(id -un)
+    local first=$work/one second=$work/second/a/longer/path other program status=0
+    other=$(id -un)
     mkdir -p "$work/second/a/longer"
     chmod -R 755 "$work/second"
     (($(id -u) == 0)) && other=nobody
@@ -167,17 +300,16 @@ reproducible() {
         tail -n 20 "$second.log"
         return 1
     }
-    local a=$first/build/release/facture_${version}_amd64.deb
-    local b=$second/build/release/facture_${version}_amd64.deb
-    cmp "$a" "$b" && return 0
-    diff <(dpkg-deb -I "$a"; dpkg-deb -c "$a") <(dpkg-deb -I "$b"; dpkg-deb -c "$b") |
-        sed -n 's/^[<>]/  &/p'
-    return 1
+    for program in "${programs[@]}"; do
+        same_package "$first/build/release/$(deb "$program")" \
+            "$second/build/release/$(deb "$program")" || status=1
+    done
+    return "$status"
 }
-check "reproducible: two clones at two paths give the same package" reproducible
+check "reproducible: two clones at two paths give the same packages" reproducible
 
 if ((failures > 0)); then
-    echo "check-package: $failures check(s) failed on $package"
+    echo "check-package: $failures check(s) failed on the packages in $output"
     exit 1
 fi
-echo "check-package: $package passes"
+echo "check-package: $(deb facture) and $(deb facture-pdf) in $output pass"

@@ -39,6 +39,9 @@ declare -A FACTURE_SONDES=(
     [qpdf]=cmd:qpdf
     [poppler-utils]=cmd:pdftotext
     [mupdf-tools]=cmd:mutool
+    [python3-debian]=file:/usr/lib/python3/dist-packages/debian/copyright.py
+    [enscript]=cmd:enscript
+    [ghostscript]=cmd:ps2pdf
 )
 
 present() { # package
@@ -78,21 +81,23 @@ require_packages() { # package...
     done
 }
 
-# What building the programs and starting facture needs (libgmp-dev: the
-# sums of facture-pdf).
-FACTURE_PAQUETS_PROGRAMME=(cmake make g++ libgmp-dev)
-# What building and checking the Debian package needs.
-FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" git dpkg-dev binutils lintian devscripts)
-# What building facture-pdf needs besides (its libraries and its fonts),
-# and what its tests read its PDFs with.
-FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-droid-fallback
-    fonts-freefont-ttf)
+# What building and starting facture needs.
+FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
+# What building facture-pdf needs besides (its libraries and its fonts;
+# libgmp-dev: its sums), and what its tests read its PDFs with.
+FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev libgmp-dev fonts-dejavu-core
+    fonts-droid-fallback fonts-freefont-ttf)
 FACTURE_PAQUETS_LECTEURS_PDF=(qpdf poppler-utils mupdf-tools)
+# What building and checking the two Debian packages needs: strace finds
+# the fonts that facture-pdf opens, poppler-utils reads its PDF,
+# python3-debian the copyright files.
+FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" "${FACTURE_PAQUETS_PDF[@]}" git dpkg-dev
+    binutils lintian devscripts strace poppler-utils python3-debian)
 # What the test command needs besides.
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils lintian
     devscripts gcovr sshfs openssh-sftp-server socat "${FACTURE_PAQUETS_PDF[@]}"
-    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}")
+    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}" python3-debian)
 
 # What the mutation script (tools/mutate.py) needs besides: it runs the suite.
 FACTURE_PAQUETS_MUTATION=(python3 "${FACTURE_PAQUETS_TESTS[@]}")
