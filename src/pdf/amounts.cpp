@@ -25,7 +25,14 @@ std::string grouper(std::string_view chiffres) {
 }
 
 std::string enFrancais(bool negatif, std::string_view entiers, std::string_view decimales) {
-    return (negatif ? "-" : "") + grouper(entiers) + VIRGULE + std::string(decimales) + EURO;
+    // Appended one piece at a time: gcc 12 takes "-" + a temporary string
+    // for an overlapping copy (-Wrestrict) when optimising.
+    std::string montant = negatif ? "-" : "";
+    montant += grouper(entiers);
+    montant += VIRGULE;
+    montant += decimales;
+    montant += EURO;
+    return montant;
 }
 
 // An integer of GMP, released with its scope.
