@@ -254,8 +254,12 @@ TEST(PdfPour_nobody, UnFichierIllisibleDonneSonMessageEtRienDeFait) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can start a run as nobody";
     }
+    // The shell is copied for nobody by the harness; the program it execs
+    // must be reachable by nobody too, wherever the build lies.
+    std::optional<DossierTemporaire> copie;
+    const std::string programme = copierPourNobody(programmePdf(), copie);
     const Execution run = executer(Lancement{
-        .argv = {"/bin/sh", "-c", "printf x >f && chmod 000 f && exec \"$0\" f", programmePdf()},
+        .argv = {"/bin/sh", "-c", "printf x >f && chmod 000 f && exec \"$0\" f", programme},
         .enNobody = true,
         .dossierANobody = true});
     EXPECT_OCTETS("facture-pdf: f: lecture non permise (Permission non accordée)\n", run.erreurs);

@@ -269,24 +269,6 @@ struct Preparatifs {
     abandonnerEnfant(echec, Etape::exec);
 }
 
-// A copy of the program that nobody may run whatever folders hold the
-// original: the copy and its folder rwxr-xr-x, under the temporary root.
-std::string copierPourNobody(const std::string &programme,
-                             std::optional<DossierTemporaire> &copie) {
-    copie.emplace();
-    std::string chemin =
-        copie->chemin() + "/" + std::filesystem::path(programme).filename().string();
-    std::error_code erreur;
-    std::filesystem::copy_file(programme, chemin, erreur);
-    if (erreur) {
-        throw std::runtime_error("copy " + programme + " for nobody: " + erreur.message());
-    }
-    if (chmod(copie->chemin().c_str(), 0755) < 0 || chmod(chemin.c_str(), 0755) < 0) {
-        echecSysteme("chmod " + chemin);
-    }
-    return chemin;
-}
-
 Preparatifs preparer(const Lancement &lancement, Suivi &suivi) {
     Preparatifs p{
         {lancement.argv, {}}, environnementEnfant(lancement), lancement.argv[0], {}, getpid()};
@@ -445,6 +427,24 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
 }
 
 } // namespace
+
+// A copy of the program that nobody may run whatever folders hold the
+// original: the copy and its folder rwxr-xr-x, under the temporary root.
+std::string copierPourNobody(const std::string &programme,
+                             std::optional<DossierTemporaire> &copie) {
+    copie.emplace();
+    std::string chemin =
+        copie->chemin() + "/" + std::filesystem::path(programme).filename().string();
+    std::error_code erreur;
+    std::filesystem::copy_file(programme, chemin, erreur);
+    if (erreur) {
+        throw std::runtime_error("copy " + programme + " for nobody: " + erreur.message());
+    }
+    if (chmod(copie->chemin().c_str(), 0755) < 0 || chmod(chemin.c_str(), 0755) < 0) {
+        echecSysteme("chmod " + chemin);
+    }
+    return chemin;
+}
 
 // ---- Runs ---------------------------------------------------------------
 

@@ -99,6 +99,11 @@ struct Execution : Issue {
 
 Execution executer(const Lancement &lancement);
 
+// A copy of the program that nobody may run whatever folders hold the
+// original, in a fresh folder that copie then owns: what a run as nobody
+// executes, and what a test gives a shell run as nobody to exec.
+std::string copierPourNobody(const std::string &programme, std::optional<DossierTemporaire> &copie);
+
 // Several copies of one program in one shared working directory, one per
 // element of entrees (lancement.entree is not used). All are forked first and
 // released together to exec; then all are awaited; the time limit covers the
