@@ -22,10 +22,19 @@
 
 namespace {
 
-std::vector<std::string> fichiers(size_t nombre) {
-    std::vector<std::string> noms;
+// The names f0, f1... as a call's arguments give them.
+struct Noms {
+    std::vector<std::string> textes;
+    std::vector<const char *> arguments;
+};
+
+Noms fichiers(size_t nombre) {
+    Noms noms;
     for (size_t i = 0; i < nombre; ++i) {
-        noms.push_back("f" + std::to_string(i));
+        noms.textes.push_back("f" + std::to_string(i));
+    }
+    for (const std::string &texte : noms.textes) {
+        noms.arguments.push_back(texte.c_str());
     }
     return noms;
 }
@@ -36,10 +45,9 @@ struct Repartition {
     int statut;
 };
 
-Repartition repartirEnCapturant(const std::vector<std::string> &noms, int travaux,
-                                const Travail &travail) {
+Repartition repartirEnCapturant(const Noms &noms, int travaux, const Travail &travail) {
     testing::internal::CaptureStderr();
-    const int statut = repartir(noms, travaux, travail);
+    const int statut = repartir(noms.arguments, travaux, travail);
     return {testing::internal::GetCapturedStderr(), statut};
 }
 
@@ -105,18 +113,18 @@ TEST(Travailleurs, PasPlusQueLeMaximum) {
 // The first worker is the slowest and the last the quickest: the messages
 // still come out in the order of the files, each whole.
 TEST(Travailleurs, LesMessagesSortentDansLOrdreDesFichiers) {
-    const std::vector<std::string> noms = fichiers(12);
+    const Noms noms = fichiers(12);
     const Travail travail = [&](size_t debut, size_t fin, bool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60 * (12 - debut) / 4));
         for (size_t i = debut; i < fin; ++i) {
-            signalerFichier(noms[i], "message");
+            signalerFichier(noms.textes[i], "message");
             marquerFichier(true);
         }
         return STATUT_FAIT;
     };
     const Repartition fait = repartirEnCapturant(noms, 3, travail);
     std::string attendu;
-    for (const std::string &nom : noms) {
+    for (const std::string &nom : noms.textes) {
         attendu += "facture-pdf: " + nom + ": message\n";
     }
     EXPECT_OCTETS(attendu, fait.erreurs);
@@ -140,10 +148,10 @@ TEST(Travailleurs, UnFichierNonFaitDonneUn) {
 // A worker that dies after its first file: each of its other files is
 // reported, in its place among the messages, and the call gives 1.
 TEST(Travailleurs, LesFichiersDUnTravailleurMortSontSignales) {
-    const std::vector<std::string> noms = fichiers(12);
+    const Noms noms = fichiers(12);
     const Travail travail = [&](size_t debut, size_t fin, bool) {
         for (size_t i = debut; i < fin; ++i) {
-            signalerFichier(noms[i], "fait");
+            signalerFichier(noms.textes[i], "fait");
             marquerFichier(true);
             if (debut == 4) {
                 raise(SIGKILL);
@@ -153,8 +161,8 @@ TEST(Travailleurs, LesFichiersDUnTravailleurMortSontSignales) {
     };
     const Repartition fait = repartirEnCapturant(noms, 3, travail);
     std::string attendu;
-    for (size_t i = 0; i < noms.size(); ++i) {
-        attendu += "facture-pdf: " + noms[i] +
+    for (size_t i = 0; i < noms.textes.size(); ++i) {
+        attendu += "facture-pdf: " + noms.textes[i] +
                    (i < 5 || i >= 8 ? ": fait\n"
                                     : ": PDF non fait : le processus qui le faisait a été arrêté "
                                       "par le signal SIGKILL\n");

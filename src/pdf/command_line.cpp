@@ -131,7 +131,7 @@ std::optional<int> lireCommande(int argc, char **argv, Commande *commande) {
     if (const std::optional<int> fin = lireOptions(argc, argv, commande)) {
         return fin;
     }
-    commande->fichiers.assign(argv + optind, argv + argc);
+    commande->fichiers = Fichiers(argv + optind, argv + argc);
     if (commande->fichiers.empty()) {
         return mauvaisUsage("aucun FICHIER de facture indiqué");
     }

@@ -32,7 +32,7 @@ int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut
     ouvrirPolices(&polices, configuration);
     int statut = STATUT_FAIT;
     for (size_t i = debut; i < fin; ++i) {
-        const std::string &fichier = commande.fichiers[i];
+        const std::string fichier = commande.fichiers[i];
         const bool fait = faire(&polices, fichier, commande.sortie.value_or(fichier + ".pdf"));
         if (!fait) {
             statut = STATUT_ECHEC;

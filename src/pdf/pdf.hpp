@@ -11,14 +11,20 @@
 #include <fontconfig/fontconfig.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 // ---- The command line (command_line.cpp) ---------------------------------
 
+// The files of a call: the arguments themselves, which last as long as the
+// process, so that a call on thousands of files holds no copy of their
+// names (nor does each worker).
+using Fichiers = std::span<const char *const>;
+
 // What the command line asks for.
 struct Commande {
-    std::vector<std::string> fichiers;
+    Fichiers fichiers;
     std::optional<std::string> sortie; // -o: a path, or "-" for standard output
     int travaux = 0;                   // -j: the most worker processes; 0 for one per processor
 };

@@ -133,7 +133,7 @@ void ecouter(std::vector<Travailleur> &lances) {
 
 // The worker is at its end: its process is waited for, and each file it
 // did not finish is reported. Gives its status.
-int conclure(const Travailleur &travailleur, const std::vector<std::string> &fichiers) {
+int conclure(const Travailleur &travailleur, Fichiers fichiers) {
     travailleursConnus[travailleur.rang] = 0;
     int etat = 0;
     waitpid(travailleur.pid, &etat, 0);
@@ -146,7 +146,7 @@ int conclure(const Travailleur &travailleur, const std::vector<std::string> &fic
 
 // Writes out the workers' messages in the order of their files, as they
 // come: those of a worker once every earlier one has ended.
-int recueillir(std::vector<Travailleur> &lances, const std::vector<std::string> &fichiers) {
+int recueillir(std::vector<Travailleur> &lances, Fichiers fichiers) {
     int statut = STATUT_FAIT;
     size_t prochain = 0;
     while (prochain < lances.size()) {
@@ -166,7 +166,7 @@ int recueillir(std::vector<Travailleur> &lances, const std::vector<std::string> 
 
 } // namespace
 
-int repartir(const std::vector<std::string> &fichiers, int travaux, const Travail &travail) {
+int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     const size_t nombre = nombreDeTravailleurs(fichiers.size(), travaux);
     std::vector<Travailleur> lances;
     size_t suivant = 0;

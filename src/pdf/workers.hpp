@@ -21,10 +21,11 @@
 // lives on in a child.
 #pragma once
 
+#include "pdf/pdf.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <vector>
 
 // The files of each worker, at least.
 constexpr size_t FICHIERS_PAR_TRAVAILLEUR = 4;
@@ -39,7 +40,7 @@ using Travail = std::function<int(size_t debut, size_t fin, bool marquer)>;
 // Does the travail of the files, in at most travaux workers (0: one per
 // processor), and gives the status of the whole. Where no worker can be
 // started, the first process does the rest itself.
-int repartir(const std::vector<std::string> &fichiers, int travaux, const Travail &travail);
+int repartir(Fichiers fichiers, int travaux, const Travail &travail);
 
 // A worker's mark after each file: whether its PDF was made.
 void marquerFichier(bool fait);
