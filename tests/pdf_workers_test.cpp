@@ -45,9 +45,15 @@ struct Repartition {
     int statut;
 };
 
+// repartir returns in each worker too, which then ends at once, as the
+// program's workers end, rather than go on with the tests.
 Repartition repartirEnCapturant(const Noms &noms, int travaux, const Travail &travail) {
     testing::internal::CaptureStderr();
+    const pid_t premier = getpid();
     const int statut = repartir(noms.arguments, travaux, travail);
+    if (getpid() != premier) {
+        _exit(statut);
+    }
     return {testing::internal::GetCapturedStderr(), statut};
 }
 

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -47,8 +45,7 @@ size_t nombreDeTravailleurs(size_t fichiers, int travaux) {
 // In the new worker: it knows no worker of its own, gets SIGTERM should
 // the first process die, and writes its messages into the pipe. The read
 // ends of the earlier workers' pipes are not its own.
-[[noreturn]] void travailler(int tube, size_t debut, size_t fin, const Travail &travail,
-                             const std::vector<Travailleur> &lances, const sigset_t &masque) {
+void preparerTravailleur(int tube, const std::vector<Travailleur> &lances, const sigset_t &masque) {
     std::fill(std::begin(travailleursConnus), std::end(travailleursConnus), 0);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     rendreSignaux(masque);
@@ -57,41 +54,42 @@ size_t nombreDeTravailleurs(size_t fichiers, int travaux) {
     }
     dup2(tube, STDERR_FILENO);
     close(tube);
-    exit(travail(debut, fin, true));
 }
 
-// A worker for the files from debut to fin, or nothing when none can be
-// started. The signals a handler cleans up after are held until its slot
-// is written, so that no handler can miss it.
-std::optional<Travailleur> lancer(size_t debut, size_t fin, const Travail &travail,
-                                  const std::vector<Travailleur> &lances) {
+// Starts a worker for the files from debut to fin: gives its process
+// number in the first process, which adds it to lances, and 0 in the
+// worker, ready for its share; -1 when none can be started. The signals
+// a handler cleans up after are held until its slot is written, so that
+// no handler can miss it.
+pid_t lancer(size_t debut, size_t fin, std::vector<Travailleur> *lances) {
     int tube[2];
     if (systeme::creerTube(tube, O_CLOEXEC) != 0) {
-        return std::nullopt;
+        return -1;
     }
     const sigset_t masque = retenirSignaux();
     const pid_t pid = systeme::bifurquer();
     if (pid == 0) {
         close(tube[0]);
-        travailler(tube[1], debut, fin, travail, lances, masque);
+        preparerTravailleur(tube[1], *lances, masque);
+        return 0;
     }
     close(tube[1]);
-    const size_t rang = lances.size();
     if (pid > 0) {
-        travailleursConnus[rang] = pid;
+        travailleursConnus[lances->size()] = pid;
     }
     rendreSignaux(masque);
     if (pid < 0) {
         close(tube[0]);
-        return std::nullopt;
+        return -1;
     }
     Travailleur travailleur{};
     travailleur.pid = pid;
-    travailleur.rang = rang;
+    travailleur.rang = lances->size();
     travailleur.tube = tube[0];
     travailleur.debut = debut;
     travailleur.fin = fin;
-    return travailleur;
+    lances->push_back(travailleur);
+    return pid;
 }
 
 // Takes in what a worker wrote: its messages, and the marks between them.
@@ -112,6 +110,7 @@ void recevoir(Travailleur *travailleur, const char *octets, size_t taille) {
 // Waits for any worker to write or end, and takes in what each wrote.
 void ecouter(std::vector<Travailleur> &lances) {
     std::vector<pollfd> attentes;
+    attentes.reserve(lances.size());
     for (const Travailleur &travailleur : lances) {
         attentes.push_back({travailleur.tube, POLLIN, 0});
     }
@@ -172,11 +171,13 @@ int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     size_t suivant = 0;
     for (size_t i = 0; nombre > 1 && i < nombre; ++i) {
         const size_t fin = fichiers.size() * (i + 1) / nombre;
-        std::optional<Travailleur> travailleur = lancer(suivant, fin, travail, lances);
-        if (!travailleur) {
+        const pid_t pid = lancer(suivant, fin, &lances);
+        if (pid == 0) {
+            return travail(suivant, fin, true);
+        }
+        if (pid < 0) {
             break;
         }
-        lances.push_back(*travailleur);
         suivant = fin;
     }
     int statut = recueillir(lances, fichiers);

@@ -39,7 +39,9 @@ using Travail = std::function<int(size_t debut, size_t fin, bool marquer)>;
 
 // Does the travail of the files, in at most travaux workers (0: one per
 // processor), and gives the status of the whole. Where no worker can be
-// started, the first process does the rest itself.
+// started, the first process does the rest itself. As fork(2), it
+// returns in each worker too, once its share is done, with the worker's
+// status: the caller then ends the process as it ends a call.
 int repartir(Fichiers fichiers, int travaux, const Travail &travail);
 
 // A worker's mark after each file: whether its PDF was made.
