@@ -4,7 +4,6 @@
 // afterwards. A file that is not an invoice, of whatever kind, gets its
 // message and no PDF, and never a hang; the others in the same call are
 // still made.
-#include "pdf/saved_invoice.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
@@ -25,9 +24,6 @@ namespace {
 const std::string F = "Martin20150305_1";
 const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
 const std::string AUTRE = "Dupont20150305_1";
-// Stands for the bytes of a PDF in the entries expected: they are
-// checked to be one, and judged apart by the readers.
-const std::string UN_PDF = "<un PDF>";
 
 constexpr char ESSAYER[] = "Saisissez « facture-pdf --help » pour plus d'informations.\n";
 
@@ -38,6 +34,8 @@ constexpr char AIDE[] =
     "\n"
     "  -o, --output=SORTIE  écrit le PDF dans SORTIE (un seul FICHIER) ;\n"
     "                       avec -, l'écrit sur la sortie standard\n"
+    "  -j, --jobs=N         fait les PDF dans au plus N processus à la fois (de 1 à 64) ;\n"
+    "                       par défaut, un par processeur\n"
     "      --help           affiche cette aide et termine\n"
     "      --version        affiche la version et termine\n"
     "\n"
@@ -46,15 +44,10 @@ constexpr char AIDE[] =
     " 1  un PDF au moins n'a pas pu l'être,\n"
     " 2  mauvais usage.\n";
 
-// The message the reader gives for these bytes, as facture-pdf shows it.
-std::string refus(const std::string &nom, const std::string &octets) {
-    FactureLue facture{};
-    const std::optional<ErreurLecture> erreur = lireFacture(octets, &facture);
-    if (!erreur) {
-        return "(read as an invoice)";
-    }
-    return "facture-pdf: " + nom + ":" + std::to_string(erreur->ligne) + ": " + erreur->message +
-           "\n";
+// The usage error of -j with this argument.
+std::string travauxRefuses(const std::string &argument) {
+    return "facture-pdf: nombre de processus invalide « " + argument +
+           " » : un nombre entier de 1 à 64 est attendu\n" + ESSAYER;
 }
 
 struct Cas {
@@ -126,7 +119,7 @@ const Cas CAS[] = {
     {"un fichier de la plus grande taille lue",
      {"gros"},
      {fichier("gros", AU_PLAFOND)},
-     refus("gros", AU_PLAFOND),
+     refusDuLecteur("gros", AU_PLAFOND),
      1,
      {fichier("gros", AU_PLAFOND)}},
     {"un fichier que le commis ne peut lire",
@@ -161,13 +154,13 @@ const Cas CAS[] = {
     {"un autre genre de fichier",
      {"notes"},
      {fichier("notes", "bonjour\n")},
-     refus("notes", "bonjour\n"),
+     refusDuLecteur("notes", "bonjour\n"),
      1,
      {fichier("notes", "bonjour\n")}},
     {"une facture coupee au milieu d une ligne",
      {F},
      {fichier(F, FACTURE.substr(0, FACTURE.size() - 40))},
-     refus(F, FACTURE.substr(0, FACTURE.size() - 40)),
+     refusDuLecteur(F, FACTURE.substr(0, FACTURE.size() - 40)),
      1,
      {fichier(F, FACTURE.substr(0, FACTURE.size() - 40))}},
     {"plusieurs fichiers dont un mauvais",
@@ -299,6 +292,43 @@ const Cas CAS[] = {
      std::string("facture-pdf: option invalide « --couleur »\n") + ESSAYER,
      2,
      {fichier(F, FACTURE)}},
+    {"jobs donne le nombre de processus",
+     {"--jobs=64", F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE), fichier(F + ".pdf", UN_PDF)}},
+    {"j zero",
+     {"-j", "0", F},
+     {fichier(F, FACTURE)},
+     travauxRefuses("0"),
+     2,
+     {fichier(F, FACTURE)}},
+    {"j au dela du maximum",
+     {"-j", "65", F},
+     {fichier(F, FACTURE)},
+     travauxRefuses("65"),
+     2,
+     {fichier(F, FACTURE)}},
+    {"j de trois chiffres",
+     {"-j", "100", F},
+     {fichier(F, FACTURE)},
+     travauxRefuses("100"),
+     2,
+     {fichier(F, FACTURE)}},
+    {"j qui n est pas un nombre",
+     {"-j", "4x", F},
+     {fichier(F, FACTURE)},
+     travauxRefuses("4x"),
+     2,
+     {fichier(F, FACTURE)}},
+    {"j vide", {"--jobs=", F}, {fichier(F, FACTURE)}, travauxRefuses(""), 2, {fichier(F, FACTURE)}},
+    {"j sans argument",
+     {F, "-j"},
+     {fichier(F, FACTURE)},
+     std::string("facture-pdf: l'option « -j » demande un argument\n") + ESSAYER,
+     2,
+     {fichier(F, FACTURE)}},
     {"une lettre d option inconnue",
      {"-x", F},
      {fichier(F, FACTURE)},
@@ -308,19 +338,6 @@ const Cas CAS[] = {
 };
 
 class LigneDeCommandePdf : public testing::TestWithParam<Cas> {};
-
-// A PDF's bytes stand as UN_PDF, once seen to be a whole one.
-std::string sansPdf(const std::string &octets) {
-    const bool pdf = octets.starts_with("%PDF-1.") && octets.ends_with("%%EOF\n");
-    return pdf ? UN_PDF : octets;
-}
-
-std::vector<Entree> sansPdfs(std::vector<Entree> entrees) {
-    for (Entree &entree : entrees) {
-        entree.contenu = sansPdf(entree.contenu);
-    }
-    return entrees;
-}
 
 TEST_P(LigneDeCommandePdf, ErreursStatutSortieEtFichiersLaisses) {
     const Cas &ligne = GetParam();

@@ -1,8 +1,9 @@
 // The command line, read with getopt_long as the Debian tools read theirs:
-// FICHIER... with -o SORTIE for a single one, --help and --version. The
+// FICHIER... with -o SORTIE for a single one, -j N, --help and --version. The
 // messages are the program's own, in French, since getopt's would follow
 // the locale, which the program never sets.
 #include "pdf/pdf.hpp"
+#include "pdf/workers.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,8 @@ constexpr char AIDE[] =
     "\n"
     "  -o, --output=SORTIE  écrit le PDF dans SORTIE (un seul FICHIER) ;\n"
     "                       avec -, l'écrit sur la sortie standard\n"
+    "  -j, --jobs=N         fait les PDF dans au plus N processus à la fois (de 1 à 64) ;\n"
+    "                       par défaut, un par processeur\n"
     "      --help           affiche cette aide et termine\n"
     "      --version        affiche la version et termine\n"
     "\n"
@@ -39,6 +42,7 @@ enum : int { OPTION_AIDE = 256, OPTION_VERSION };
 
 constexpr option OPTIONS[] = {
     {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, OPTION_AIDE},
     {"version", no_argument, nullptr, OPTION_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -62,6 +66,29 @@ int argumentManquant(char **argv) {
     return mauvaisUsage("l'option « " + optionRefusee(argv) + " » demande un argument");
 }
 
+// The number of -j: a whole number from 1 to TRAVAILLEURS_MAX, written in
+// decimal digits alone.
+std::optional<int> nombreDeTravaux(const std::string &texte) {
+    const bool chiffres = !texte.empty() && texte.size() <= 2 &&
+                          texte.find_first_not_of("0123456789") == std::string::npos;
+    const int nombre = chiffres ? std::stoi(texte) : 0;
+    if (nombre < 1 || nombre > TRAVAILLEURS_MAX) {
+        return std::nullopt;
+    }
+    return nombre;
+}
+
+std::optional<int> lireTravaux(const char *texte, Commande *commande) {
+    const std::optional<int> nombre = nombreDeTravaux(texte);
+    if (!nombre) {
+        return mauvaisUsage(std::string("nombre de processus invalide « ") + texte +
+                            " » : un nombre entier de 1 à " + std::to_string(TRAVAILLEURS_MAX) +
+                            " est attendu");
+    }
+    commande->travaux = *nombre;
+    return std::nullopt;
+}
+
 int repondre(const char *texte) {
     fputs(texte, stdout);
     if (fflush(stdout) != 0) {
@@ -74,12 +101,17 @@ int repondre(const char *texte) {
 std::optional<int> lireOptions(int argc, char **argv, Commande *commande) {
     opterr = 0;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":o:", OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":o:j:", OPTIONS, nullptr);
         switch (option) {
         case -1:
             return std::nullopt;
         case 'o':
             commande->sortie = optarg;
+            break;
+        case 'j':
+            if (const std::optional<int> fin = lireTravaux(optarg, commande)) {
+                return fin;
+            }
             break;
         case OPTION_AIDE:
             return repondre(AIDE);
@@ -99,7 +131,7 @@ std::optional<int> lireCommande(int argc, char **argv, Commande *commande) {
     if (const std::optional<int> fin = lireOptions(argc, argv, commande)) {
         return fin;
     }
-    commande->fichiers.assign(argv + optind, argv + argc);
+    commande->fichiers = Fichiers(argv + optind, argv + argc);
     if (commande->fichiers.empty()) {
         return mauvaisUsage("aucun FICHIER de facture indiqué");
     }

@@ -79,14 +79,13 @@ PangoAttrList *attributsCommuns() {
 
 } // namespace
 
-bool chargerPolices(Polices *polices) {
-    FcConfig *configuration = configurationPrivee();
-    if (configuration == nullptr) {
-        return false;
-    }
+FcConfig *chargerConfiguration() {
+    return configurationPrivee();
+}
+
+void ouvrirPolices(Polices *polices, FcConfig *configuration) {
     PangoFontMap *carte = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(carte), configuration);
-    FcConfigDestroy(configuration);
     // One unit of the page is one point, and so is one unit of a size.
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(carte), 72.0);
     polices->carte = carte;
@@ -94,17 +93,20 @@ bool chargerPolices(Polices *polices) {
     fixerRendu(polices->contexte);
     prendreReglagesPdf(polices->contexte);
     polices->attributs = attributsCommuns();
-    return true;
 }
 
 // Pango lets go of its configuration only when given another: the
-// configuration is taken back before the map goes, and fontconfig then
-// lets go of it as its current one.
+// configuration is taken back before the map goes.
 void libererPolices(Polices *polices) {
     polices->fixes.clear();
     pango_attr_list_unref(polices->attributs);
     g_object_unref(polices->contexte);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(polices->carte), nullptr);
     g_object_unref(polices->carte);
+}
+
+// Fontconfig then lets go of it as its current one.
+void libererConfiguration(FcConfig *configuration) {
+    FcConfigDestroy(configuration);
     FcFini();
 }

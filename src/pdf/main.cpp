@@ -1,12 +1,14 @@
 // facture-pdf FICHIER...: a PDF beside each saved invoice, or under the
 // name -o gives (standard output for -). Each file is judged on its own:
 // a bad one is reported and the others are still made. The fonts are
-// loaded once for the whole call. A file size limit must give a write
-// error rather than a silent kill, and a reader of standard output who
-// goes away an error rather than SIGPIPE: both signals are ignored.
+// loaded once for the whole call, and a batch is shared among worker
+// processes (workers.hpp). A file size limit must give a write error
+// rather than a silent kill, and a reader of standard output who goes
+// away an error rather than SIGPIPE: both signals are ignored.
 #include "pdf/pdf.hpp"
 #include "pdf/temporary_file.hpp"
 #include "pdf/text_block.hpp"
+#include "pdf/workers.hpp"
 
 #include <csignal>
 
@@ -24,19 +26,35 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
     return sortie == "-" ? envoyerPdf(*pdf) : enregistrerPdf(sortie, *pdf);
 }
 
-int faireTout(const Commande &commande) {
+int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut, size_t fin,
+                 bool marquer) {
     Polices polices;
-    if (!chargerPolices(&polices)) {
-        return STATUT_ECHEC;
-    }
+    ouvrirPolices(&polices, configuration);
     int statut = STATUT_FAIT;
-    for (const std::string &fichier : commande.fichiers) {
-        const std::string sortie = commande.sortie.value_or(fichier + ".pdf");
-        if (!faire(&polices, fichier, sortie)) {
+    for (size_t i = debut; i < fin; ++i) {
+        const std::string fichier = commande.fichiers[i];
+        const bool fait = faire(&polices, fichier, commande.sortie.value_or(fichier + ".pdf"));
+        if (!fait) {
             statut = STATUT_ECHEC;
+        }
+        if (marquer) {
+            marquerFichier(fait);
         }
     }
     libererPolices(&polices);
+    return statut;
+}
+
+int faireTout(const Commande &commande) {
+    FcConfig *configuration = chargerConfiguration();
+    if (configuration == nullptr) {
+        return STATUT_ECHEC;
+    }
+    const int statut =
+        repartir(commande.fichiers, commande.travaux, [&](size_t debut, size_t fin, bool marquer) {
+            return faireEnSerie(configuration, commande, debut, fin, marquer);
+        });
+    libererConfiguration(configuration);
     return statut;
 }
 

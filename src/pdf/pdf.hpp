@@ -8,16 +8,25 @@
 
 #include "pdf/saved_invoice.hpp"
 
+#include <fontconfig/fontconfig.h>
+
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 // ---- The command line (command_line.cpp) ---------------------------------
 
+// The files of a call: the arguments themselves, which last as long as the
+// process, so that a call on thousands of files holds no copy of their
+// names (nor does each worker).
+using Fichiers = std::span<const char *const>;
+
 // What the command line asks for.
 struct Commande {
-    std::vector<std::string> fichiers;
+    Fichiers fichiers;
     std::optional<std::string> sortie; // -o: a path, or "-" for standard output
+    int travaux = 0;                   // -j: the most worker processes; 0 for one per processor
 };
 
 // The statuses of a run.
@@ -54,11 +63,18 @@ bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
 
 // ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
 
-// The fonts, the text context and the fixed texts every page of one run
-// shares, loaded once (text_block.hpp). On failure the message is given
-// and false returned.
+// The fonts, in a fontconfig configuration of the program's own, loaded
+// once per call. Fontconfig starts no thread, so that worker processes
+// forked afterwards share it as it was loaded (workers.hpp). Null, with
+// the message given, when a font cannot be loaded.
+FcConfig *chargerConfiguration();
+void libererConfiguration(FcConfig *configuration);
+
+// The text context and the fixed texts every page of one process shares,
+// on that configuration (text_block.hpp). Pango may start threads of its
+// own from here on.
 struct Polices;
-bool chargerPolices(Polices *polices);
+void ouvrirPolices(Polices *polices, FcConfig *configuration);
 void libererPolices(Polices *polices);
 
 // The PDF of the invoice read from the file at chemin, whose name without

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace systeme {
@@ -36,6 +37,21 @@ int synchroniser(int descripteur) {
 
 int fermer(int descripteur) {
     return close(descripteur);
+}
+
+int creerTube(int descripteurs[2], int drapeaux) {
+    return pipe2(descripteurs, drapeaux);
+}
+
+pid_t bifurquer() {
+    return fork();
+}
+
+int processeurs() {
+    cpu_set_t ensemble;
+    CPU_ZERO(&ensemble);
+    sched_getaffinity(0, sizeof ensemble, &ensemble);
+    return CPU_COUNT(&ensemble);
 }
 
 int renommer(const char *ancien, const char *nouveau) {

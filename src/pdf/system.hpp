@@ -25,6 +25,14 @@ int reglerDrapeaux(int descripteur, int drapeaux);
 int synchroniser(int descripteur);
 int fermer(int descripteur);
 
+// As pipe2(2) and fork(2).
+int creerTube(int descripteurs[2], int drapeaux);
+pid_t bifurquer();
+
+// The processors this process may run on (sched_getaffinity(2)); 0 when
+// that cannot be known.
+int processeurs();
+
 // As rename(2) and unlink(2).
 int renommer(const char *ancien, const char *nouveau);
 int supprimer(const char *chemin);

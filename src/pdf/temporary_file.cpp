@@ -1,6 +1,7 @@
 #include "pdf/temporary_file.hpp"
 
 #include "pdf/system.hpp"
+#include "pdf/workers.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -39,11 +40,27 @@ std::string nomTemporaire(const std::string &dossier, int essai) {
 } // namespace
 
 void nettoyer(int signal) {
+    arreterTravailleurs(signal);
     if (nomPresent != 0) {
         unlink(nomRetenu);
     }
     ::signal(signal, SIG_DFL);
     raise(signal);
+}
+
+sigset_t retenirSignaux() {
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int signal : SIGNAUX_NETTOYES) {
+        sigaddset(&signaux, signal);
+    }
+    sigset_t masque;
+    sigprocmask(SIG_BLOCK, &signaux, &masque);
+    return masque;
+}
+
+void rendreSignaux(const sigset_t &masque) {
+    sigprocmask(SIG_SETMASK, &masque, nullptr);
 }
 
 void installerNettoyage() {
@@ -57,15 +74,18 @@ void installerNettoyage() {
 
 // A name left by an earlier run of the same process number is passed over.
 // The name is held only once the file is this run's, so that a handler
-// never removes another's.
+// never removes another's, and the signals wait from the file's creation
+// until its name is held, so that none can end the process in between.
 int creerTemporaire(const std::string &dossier, std::string *nom) {
     for (int essai = 0; essai < ESSAIS; ++essai) {
         *nom = nomTemporaire(dossier, essai);
+        const sigset_t masque = retenirSignaux();
         const int descripteur = systeme::ouvrir(
             nom->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descripteur >= 0) {
             retenir(*nom);
         }
+        rendreSignaux(masque);
         if (descripteur >= 0 || errno != EEXIST) {
             return descripteur;
         }

@@ -7,12 +7,20 @@
 // never a partial PDF under the PDF's name.
 #pragma once
 
+#include <csignal>
 #include <string>
 
-// Sets the handlers; called once, before any temporary file is made.
+// Sets the handlers; called once, before any temporary file is made or
+// any worker started.
 void installerNettoyage();
 
-// The handler: removes the temporary file whose name is held, if any, then
+// Holds back the signals the handler cleans up after, and gives the mask
+// that rendreSignaux puts back.
+sigset_t retenirSignaux();
+void rendreSignaux(const sigset_t &masque);
+
+// The handler: stops the workers (workers.hpp), removes the temporary
+// file whose name is held, if any, then
 // raises the signal again with its default action, which ends the process
 // as the handler returns. A process killed so cannot write coverage
 // counters: a test calls it in process with a signal whose default action

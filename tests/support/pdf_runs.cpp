@@ -1,5 +1,7 @@
 #include "support/pdf_runs.hpp"
 
+#include "pdf/saved_invoice.hpp"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -36,4 +38,26 @@ Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> p
     Lancement lancement{.argv = {programmePdf()}, .preparation = std::move(preparation)};
     lancement.argv.insert(lancement.argv.end(), arguments.begin(), arguments.end());
     return lancement;
+}
+
+std::string sansPdf(const std::string &octets) {
+    const bool pdf = octets.starts_with("%PDF-1.") && octets.ends_with("%%EOF\n");
+    return pdf ? UN_PDF : octets;
+}
+
+std::vector<Entree> sansPdfs(std::vector<Entree> entrees) {
+    for (Entree &entree : entrees) {
+        entree.contenu = sansPdf(entree.contenu);
+    }
+    return entrees;
+}
+
+std::string refusDuLecteur(const std::string &nom, const std::string &octets) {
+    FactureLue facture{};
+    const std::optional<ErreurLecture> erreur = lireFacture(octets, &facture);
+    if (!erreur) {
+        return "(read as an invoice)";
+    }
+    return "facture-pdf: " + nom + ":" + std::to_string(erreur->ligne) + ": " + erreur->message +
+           "\n";
 }

@@ -39,3 +39,15 @@ std::string dialogueDe(const std::vector<std::string> &date_et_client,
 
 // facture-pdf with these arguments, in a folder prepared with entries.
 Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation = {});
+
+// Stands for the bytes of a PDF in the entries expected: they are checked
+// to be one, and judged apart by the readers.
+inline const std::string UN_PDF = "<un PDF>";
+
+// A PDF's bytes stand as UN_PDF, once seen to be a whole one.
+std::string sansPdf(const std::string &octets);
+std::vector<Entree> sansPdfs(std::vector<Entree> entrees);
+
+// The message the reader gives for these bytes in a file of that name, as
+// facture-pdf shows it.
+std::string refusDuLecteur(const std::string &nom, const std::string &octets);

@@ -5,7 +5,10 @@
 //       nombre for a system call, e.g. "synchroniser:1:5"; for finirPdf,
 //       nombre is the cairo status given; ajouterPolice ignores it;
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
-//       the process gets signal N, as a run killed in mid-write.
+//       the process gets signal N, as a run killed in mid-write;
+//   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
+//       (1 when it is not set), so that the workers a call starts by
+//       default do not depend on the machine.
 #include "pdf/system.hpp"
 
 #include <cerrno>
@@ -112,6 +115,19 @@ int synchroniser(int descripteur) {
 int fermer(int descripteur) {
     const int ferme = close(descripteur);
     return enEchec("fermer") ? -1 : ferme;
+}
+
+int creerTube(int descripteurs[2], int drapeaux) {
+    return enEchec("creerTube") ? -1 : pipe2(descripteurs, drapeaux);
+}
+
+pid_t bifurquer() {
+    return enEchec("bifurquer") ? -1 : fork();
+}
+
+int processeurs() {
+    const char *nombre = getenv("FACTURE_PDF_ESSAI_PROCESSEURS");
+    return nombre != nullptr ? atoi(nombre) : 1;
 }
 
 int renommer(const char *ancien, const char *nouveau) {

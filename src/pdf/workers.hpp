@@ -1,0 +1,55 @@
+// The invoices of one call shared among worker processes, so that a batch
+// takes the time of its largest share rather than of the whole: as many
+// workers as the processors the call may use, or as -j says, and at least
+// FICHIERS_PAR_TRAVAILLEUR files for each, since each one lays out its
+// pages with fonts of its own. Each takes a run of consecutive files and
+// makes their PDFs as a call on those files alone would.
+//
+// Its messages come to the first process through a pipe and are written
+// out in the order of the files, as one process would have written them.
+// After each file it writes a mark, a NUL byte (no message holds one)
+// followed by the file's outcome, so that the first process knows the
+// outcome of every file from the marks alone, and which files a worker
+// that died (a signal, a crash) never finished: each of those is
+// reported, and counts as a PDF not made.
+//
+// The workers die with the first process: a signal that it cleans up
+// after (temporary_file.hpp) is first sent to each worker, which removes
+// its own temporary file, and waited for. Should the first process be
+// killed outright, the kernel sends each worker SIGTERM. The workers are
+// forked before pango starts any thread, since only the forking thread
+// lives on in a child.
+#pragma once
+
+#include "pdf/pdf.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// The files of each worker, at least.
+constexpr size_t FICHIERS_PAR_TRAVAILLEUR = 4;
+// The workers of one call, at most; -j takes no more.
+constexpr int TRAVAILLEURS_MAX = 64;
+
+// Makes the PDFs of the files from debut to fin (excluded) in this
+// process, and gives the status; marks the end of each file when marquer
+// is set, as a worker does.
+using Travail = std::function<int(size_t debut, size_t fin, bool marquer)>;
+
+// Does the travail of the files, in at most travaux workers (0: one per
+// processor), and gives the status of the whole. Where no worker can be
+// started, the first process does the rest itself. As fork(2), it
+// returns in each worker too, once its share is done, with the worker's
+// status: the caller then ends the process as it ends a call.
+int repartir(Fichiers fichiers, int travaux, const Travail &travail);
+
+// A worker's mark after each file: whether its PDF was made.
+void marquerFichier(bool fait);
+
+// For the signal handler: sends the signal to every worker still known
+// and waits for each to end. Async-signal-safe.
+void arreterTravailleurs(int signal);
+
+// What a message says of a worker that ended so (a status of waitpid).
+std::string finDeTravailleur(int etat);

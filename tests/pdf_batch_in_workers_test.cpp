@@ -1,0 +1,242 @@
+// A batch shared among worker processes, run for real: the same call
+// gives the same messages, in the same order, the same status and the
+// same files whether one process makes every PDF or several share them; a
+// worker that cannot be started leaves its share to the first process; a
+// worker stopped by a signal has its files reported; and a call stopped
+// by a signal, or killed outright, leaves only whole PDFs and no
+// temporary file, its workers stopped with it.
+#include "support/bytes.hpp"
+#include "support/case_name.hpp"
+#include "support/corpus.hpp"
+#include "support/pdf_runs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
+const std::string NOTES = "bonjour\n";
+
+std::string nomFacture(int rang) {
+    char nom[32];
+    snprintf(nom, sizeof nom, "Martin2015%04d_1", rang);
+    return nom;
+}
+
+// The invoices from premier to dernier: their names, and their files with
+// or without their PDFs.
+std::vector<std::string> noms(int premier, int dernier) {
+    std::vector<std::string> liste;
+    for (int rang = premier; rang <= dernier; ++rang) {
+        liste.push_back(nomFacture(rang));
+    }
+    return liste;
+}
+
+std::vector<Entree> factures(int premier, int dernier, bool avecPdf) {
+    std::vector<Entree> entrees;
+    for (const std::string &nom : noms(premier, dernier)) {
+        entrees.push_back(fichier(nom, FACTURE));
+        if (avecPdf) {
+            entrees.push_back(fichier(nom + ".pdf", UN_PDF));
+        }
+    }
+    return entrees;
+}
+
+template <typename T> std::vector<T> ensemble(std::vector<std::vector<T>> parties) {
+    std::vector<T> tout;
+    for (std::vector<T> &partie : parties) {
+        tout.insert(tout.end(), partie.begin(), partie.end());
+    }
+    return tout;
+}
+
+struct Lot {
+    const char *nom;
+    std::vector<std::string> fichiers;
+    std::vector<Entree> avant;
+    std::string erreurs;
+    int statut;
+    std::vector<Entree> apres;
+    std::string panne = ""; // the system call the test build fails
+};
+
+const Lot LOTS[] = {
+    {"seize factures", noms(0, 15), factures(0, 15, false), "", 0, factures(0, 15, true)},
+    {"des fichiers mauvais parmi les bons",
+     ensemble<std::string>(
+         {noms(0, 2), {"notes"}, noms(3, 5), {"absent"}, noms(6, 8), {"d"}, noms(9, 10), {"vide"}}),
+     ensemble<Entree>(
+         {factures(0, 10, false), {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}}),
+     refusDuLecteur("notes", NOTES) + "facture-pdf: absent: fichier introuvable\n" +
+         "facture-pdf: d: est un dossier, pas une facture\n" +
+         "facture-pdf: vide: fichier vide : la facture n'a pas été enregistrée\n",
+     1,
+     ensemble<Entree>(
+         {factures(0, 10, true), {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}})},
+    {"un travailleur qui ne peut naitre laisse sa part au premier processus", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "bifurquer:3:11"},
+    {"le premier processus fait tout quand aucun travailleur ne peut naitre", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "bifurquer:1:11"},
+    {"le premier processus fait tout quand aucun tube ne peut se faire", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "creerTube:1:24"},
+};
+
+class LotEnTravailleurs : public testing::TestWithParam<Lot> {};
+
+// The same call, made by one process and by four.
+TEST_P(LotEnTravailleurs, DonneCeQueDonneUnSeulProcessus) {
+    const Lot &lot = GetParam();
+    for (const char *travaux : {"1", "4"}) {
+        SCOPED_TRACE(std::string("-j ") + travaux);
+        std::vector<std::string> arguments = {"-j", travaux};
+        arguments.insert(arguments.end(), lot.fichiers.begin(), lot.fichiers.end());
+        Lancement lancement = lancementPdf(arguments, lot.avant);
+        if (!lot.panne.empty()) {
+            lancement.argv.front() = FACTURE_PDF_ESSAI;
+            lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", lot.panne}};
+        }
+        const Execution run = executer(lancement);
+        EXPECT_OCTETS(lot.erreurs, run.erreurs);
+        EXPECT_EQ(resume(run), "exit " + std::to_string(lot.statut));
+        EXPECT_OCTETS("", run.sortie);
+        EXPECT_EQ(decrire(lot.apres), decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+    }
+}
+
+INSTANCIER_TABLE(Lots, LotEnTravailleurs, LOTS);
+
+// Each worker is stopped by SIGTERM in the middle of its first PDF: it
+// removes its temporary file, and the first process reports each of its
+// files.
+TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
+    Lancement lancement =
+        lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}};
+    const Execution run = executer(lancement);
+    std::string attendu;
+    for (const std::string &nom : noms(0, 7)) {
+        attendu += "facture-pdf: " + nom +
+                   ": PDF non fait : le processus qui le faisait a été arrêté par le signal "
+                   "SIGTERM\n";
+    }
+    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    EXPECT_DOSSIER(run.dossier.chemin(), factures(0, 7, false));
+}
+
+// ---- A call stopped from outside ----------------------------------------
+
+// The entries of the folder that are not whole: temporary files, and PDFs
+// cut short.
+std::vector<std::string> pasEntieres(const std::vector<Entree> &entrees) {
+    std::vector<std::string> noms;
+    for (const Entree &entree : entrees) {
+        const bool pdf = entree.nom.ends_with(".pdf");
+        if ((pdf && sansPdf(entree.contenu) != UN_PDF) || (!pdf && entree.contenu != FACTURE)) {
+            noms.push_back(entree.nom);
+        }
+    }
+    return noms;
+}
+
+size_t pdfs(const std::vector<Entree> &entrees) {
+    size_t nombre = 0;
+    for (const Entree &entree : entrees) {
+        nombre += entree.nom.ends_with(".pdf") ? 1 : 0;
+    }
+    return nombre;
+}
+
+// Starts facture-pdf -j 4 on the invoices in dossier, its standard error
+// into erreurs; the child dies with the test.
+pid_t demarrer(const std::string &dossier, const std::vector<std::string> &fichiers, int erreurs) {
+    std::vector<std::string> arguments = {programmePdf(), "-j", "4"};
+    arguments.insert(arguments.end(), fichiers.begin(), fichiers.end());
+    std::vector<char *> argv;
+    for (std::string &argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(dossier.c_str()) == 0 && dup2(erreurs, STDERR_FILENO) >= 0) {
+            execv(argv[0], argv.data());
+        }
+        _exit(127);
+    }
+    return pid;
+}
+
+bool attendre(const std::function<bool()> &condition) {
+    for (int essai = 0; essai < 4000; ++essai) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Every orphaned worker comes to the test process, made their reaper: all
+// are waited for, until none is left.
+bool recolterLesOrphelins() {
+    return attendre([] {
+        pid_t fini = 0;
+        do {
+            fini = waitpid(-1, nullptr, WNOHANG);
+        } while (fini > 0);
+        return fini < 0 && errno == ECHILD;
+    });
+}
+
+// SIGTERM reaches the first process alone, which stops its workers and
+// waits for them before it ends: once it has ended, nothing in the folder
+// changes any more. SIGKILL leaves the workers to the kernel, which sends
+// each SIGTERM. Either way the call stops short of its 400 PDFs, and
+// leaves only whole ones, and nothing on standard error.
+TEST(AppelArrete, NeLaisseQueDesPdfEntiers) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::vector<std::string> fichiers = noms(0, 399);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        const DossierTemporaire dossier;
+        const DossierTemporaire ailleurs;
+        preparerDossier(dossier.chemin(), factures(0, 399, false));
+        const std::string journal = ailleurs.chemin() + "/erreurs";
+        const int erreurs = open(journal.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(erreurs, 0);
+        const pid_t pid = demarrer(dossier.chemin(), fichiers, erreurs);
+        close(erreurs);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(attendre([&] { return pdfs(inventorier(dossier.chemin())) > 0; }));
+        kill(pid, signal);
+        int etat = 0;
+        waitpid(pid, &etat, 0);
+        const std::vector<Entree> aSaFin = inventorier(dossier.chemin());
+        EXPECT_TRUE(recolterLesOrphelins());
+        const std::vector<Entree> laisses = inventorier(dossier.chemin());
+        EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == signal) << etat;
+        if (signal == SIGTERM) {
+            EXPECT_EQ(decrire(aSaFin), decrire(laisses));
+        }
+        EXPECT_EQ(pasEntieres(laisses), std::vector<std::string>{});
+        EXPECT_LT(pdfs(laisses), fichiers.size());
+        EXPECT_OCTETS("", lireFichier(journal));
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+} // namespace
