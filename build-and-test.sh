@@ -185,6 +185,11 @@ bilan() { # log status start shown label
     nommerSautes "${1%.log}.xml"
 }
 
+# A stage's name, in a column wide enough for the longest.
+libeller() { # label
+    printf '%-54s ' "$1"
+}
+
 # Runs one stage into its log: its name as it starts, its result as it
 # ends. Gives the stage's status. A ctest run writes its JUnit report
 # beside the log (--output-junit build/logs/LOG.xml), which names the
@@ -192,7 +197,7 @@ bilan() { # log status start shown label
 etape() { # label log command...
     local libelle=$1 journal=$journaux/$2.log debut=$SECONDS statut=0
     rm -f "${journal%.log}.xml"
-    printf '%-44s ' "$libelle"
+    libeller "$libelle"
     shift 2
     "$@" >"$journal" 2>&1 || statut=$?
     bilan "$journal" "$statut" "$debut" 0 "$libelle"
@@ -206,7 +211,7 @@ etapeSuivie() { # label log command...
     echo "$libelle"
     shift 2
     "$@" 2>&1 | tee "$journal" | sed -u 's/^/    /' || statut=$?
-    printf '%-44s ' "$libelle"
+    libeller "$libelle"
     bilan "$journal" "$statut" "$debut" 1 "$libelle"
     return "$statut"
 }
@@ -247,7 +252,8 @@ compterEtSortir() {
 
 fuzzer() {
     if ((secondesFuzz == 0)); then
-        printf '%-44s none    (FACTURE_FUZZ_SECONDS=0)\n' "fuzzing"
+        libeller "fuzzing"
+        echo "none    (FACTURE_FUZZ_SECONDS=0)"
     else
         etapeSuivie "fuzzing, $secondesFuzz s" fuzz fuzz/run "$secondesFuzz"
     fi
