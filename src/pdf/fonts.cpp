@@ -115,12 +115,12 @@ bool chargerPolices(Polices *polices) {
 
 bool chargerSecours(Polices *polices, const std::string &chemin) {
     polices->horsDejaVu = false;
+    polices->fixes.clear();
     if (const char *fichier = ajouterPolices(polices, std::size(FICHIERS_POLICES))) {
         signalerFichier(chemin, texteIntrouvable(fichier));
         return false;
     }
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(polices->carte));
-    polices->fixes.clear();
     polices->secours = true;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "pdf/text_block.hpp"
 
+#include <string_view>
+
 namespace {
 
 // A shrunk block loses half a point at a time.
@@ -54,9 +56,12 @@ Bloc composer(Polices *polices, const std::string &texte, const Style &style, co
     if (!polices->secours && !dansDejaVu(polices, texte)) {
         polices->horsDejaVu = true;
     }
+    // Once a text needs the other fonts its page is to be made again: the
+    // rest of it is laid out empty, at no cost.
+    const std::string_view mis = polices->horsDejaVu ? std::string_view() : texte;
     Bloc bloc(pango_layout_new(polices->contexte));
     pango_layout_set_auto_dir(bloc.get(), FALSE);
-    pango_layout_set_text(bloc.get(), texte.data(), static_cast<int>(texte.size()));
+    pango_layout_set_text(bloc.get(), mis.data(), static_cast<int>(mis.size()));
     pango_layout_set_width(bloc.get(), static_cast<int>(mise.largeur * PANGO_SCALE));
     pango_layout_set_wrap(bloc.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(bloc.get(), PANGO_ELLIPSIZE_NONE);

@@ -60,7 +60,7 @@ struct Polices {
 };
 
 // Loads the fonts that take the characters DejaVu Sans lacks, for the
-// invoice read from chemin; the fixed texts are then laid out afresh. On
+// invoice read from chemin; the fixed texts are laid out afresh. On
 // failure the message is given and false returned; the next invoice that
 // needs them tries again.
 bool chargerSecours(Polices *polices, const std::string &chemin);
