@@ -1,9 +1,11 @@
 // The same invoice gives the same PDF bytes whatever the clock, the time
 // zone, the locale, the languages, the user's fontconfig settings or the
-// libraries' debugging variables, and whatever came before it in the same
-// call; its creation date follows the invoice's own date.
+// libraries' debugging variables, whatever came before it in the same
+// call, and whether or not the fonts it does not need could be loaded;
+// its creation date follows the invoice's own date.
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
+#include "support/directory.hpp"
 #include "support/pdf_readers.hpp"
 #include "support/pdf_runs.hpp"
 
@@ -64,18 +66,126 @@ TEST(PdfReproductible, DeuxAppelsAuxHeuresFuseauxLanguesEtReglagesDifferentsDonn
     EXPECT_OCTETS(premier, second);
 }
 
-TEST(PdfReproductible, UneFactureDonneLesMemesOctetsSeuleOuApresUneAutre) {
-    const FactureSauvee premiere = sauverFacture(dialogueDate("05/03/2015"));
-    const FactureSauvee seconde = sauverFacture(dialogueDe(
+// Invoices that DejaVu Sans sets alone, and others that need the fonts
+// loaded for the characters it lacks: Chinese characters, and the
+// pictures of control characters.
+enum Genre { SIMPLE, CHINOISE, CONTROLES, AUTRE_CHINOISE };
+
+const std::string DIALOGUES[] = {
+    dialogueDate("05/03/2015"),
+    dialogueDe(
         {"29/02/2024", "漢字", "ｅ\xcc\x81", "Lyon", "69000", "Dupont", "0", "d", "01/01/1980"},
-        {{"Écran", "199.99", "1"}}));
-    const Execution ensemble = executer(
-        lancementPdf({seconde.nom, premiere.nom}, {fichier(premiere.nom, premiere.contenu),
-                                                   fichier(seconde.nom, seconde.contenu)}));
-    ASSERT_EQ(resume(ensemble), "exit 0") << ensemble.erreurs;
-    EXPECT_OCTETS(pdfDe(premiere),
-                  lireFichier(ensemble.dossier.chemin() + "/" + premiere.nom + ".pdf"));
+        {{"Écran", "199.99", "1"}}),
+    dialogueDe({"01/01/2020", "rue\x01\x7f", "1", "Namur", "5000", "Durand", "\x1b[31m", "e",
+                "01/01/1980"},
+               {{"x\x05y", "4", "1"}}),
+    dialogueDe({"02/02/2022", "Rue Haute", "3", "東京", "1000", "Lambert", "0", "l", "01/01/1980"},
+               {{"茶", "2", "3"}}),
+};
+
+FactureSauvee factureDuGenre(Genre genre) {
+    return sauverFacture(DIALOGUES[genre]);
 }
+
+std::vector<Entree> fichiersDe(const std::vector<FactureSauvee> &factures) {
+    std::vector<Entree> entrees;
+    for (const FactureSauvee &facture : factures) {
+        entrees.push_back(fichier(facture.nom, facture.contenu));
+    }
+    return entrees;
+}
+
+std::vector<std::string> nomsDe(const std::vector<FactureSauvee> &factures) {
+    std::vector<std::string> noms;
+    for (const FactureSauvee &facture : factures) {
+        noms.push_back(facture.nom);
+    }
+    return noms;
+}
+
+// The fonts for the characters DejaVu lacks are loaded by the first
+// invoice that needs them: an invoice gives the same bytes whether they
+// were loaded before it, by it, or never.
+struct Suite {
+    const char *nom;
+    Genre premiere;
+    Genre seconde; // the invoice judged
+};
+
+const Suite SUITES[] = {
+    {"une facture simple apres une en chinois", CHINOISE, SIMPLE},
+    {"une facture en chinois apres une simple", SIMPLE, CHINOISE},
+    {"des caracteres de controle apres une facture simple", SIMPLE, CONTROLES},
+    {"une facture simple apres des caracteres de controle", CONTROLES, SIMPLE},
+};
+
+class SuiteDeFactures : public testing::TestWithParam<Suite> {};
+
+TEST_P(SuiteDeFactures, DonneLesMemesOctetsQueLaFactureSeule) {
+    const std::vector<FactureSauvee> factures = {factureDuGenre(GetParam().premiere),
+                                                 factureDuGenre(GetParam().seconde)};
+    const Execution ensemble = executer(lancementPdf(nomsDe(factures), fichiersDe(factures)));
+    ASSERT_EQ(resume(ensemble), "exit 0") << ensemble.erreurs;
+    EXPECT_OCTETS(pdfDe(factures[1]),
+                  lireFichier(ensemble.dossier.chemin() + "/" + factures[1].nom + ".pdf"));
+}
+
+INSTANCIER_TABLE(Suites, SuiteDeFactures, SUITES);
+
+// A font for the characters DejaVu lacks that cannot be loaded fails only
+// the invoices that need it, each with its message; the next one that
+// needs it tries again. Every PDF made is the one a whole run makes.
+struct Absente {
+    const char *nom;
+    std::string panne; // the load of font files that fails
+    std::vector<Genre> factures;
+    size_t refusee; // the rank of the invoice refused, or factures.size()
+    std::string police;
+};
+
+const std::string DROID = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+const std::string FREESANS = "/usr/share/fonts/truetype/freefont/FreeSans.ttf";
+
+const Absente ABSENTES[] = {
+    {"une facture simple n en a pas besoin", "ajouterPolice:3:0", {SIMPLE}, 1, ""},
+    {"sans Droid la facture en chinois est refusee, les suivantes faites",
+     "ajouterPolice:3:0",
+     {CHINOISE, SIMPLE, AUTRE_CHINOISE},
+     0,
+     DROID},
+    {"sans FreeSans la facture qui la demande est refusee, Droid reste chargee",
+     "ajouterPolice:4:0",
+     {SIMPLE, CONTROLES, CHINOISE},
+     1,
+     FREESANS},
+};
+
+class PoliceDeSecoursAbsente : public testing::TestWithParam<Absente> {};
+
+TEST_P(PoliceDeSecoursAbsente, NeRefuseQueLesFacturesQuiEnOntBesoin) {
+    const Absente &cas = GetParam();
+    std::vector<FactureSauvee> factures;
+    for (const Genre genre : cas.factures) {
+        factures.push_back(factureDuGenre(genre));
+    }
+    Lancement lancement = lancementPdf(nomsDe(factures), fichiersDe(factures));
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", cas.panne}};
+    const Execution run = executer(lancement);
+    const bool refus = cas.refusee < factures.size();
+    EXPECT_OCTETS(refus ? "facture-pdf: " + factures[cas.refusee].nom +
+                              ": police introuvable ou illisible : " + cas.police + "\n"
+                        : "",
+                  run.erreurs);
+    EXPECT_EQ(resume(run), refus ? "exit 1" : "exit 0");
+    for (size_t rang = 0; rang < factures.size(); ++rang) {
+        const std::string pdf =
+            lireFichierOuVide(run.dossier.chemin() + "/" + factures[rang].nom + ".pdf");
+        EXPECT_OCTETS(rang == cas.refusee ? "" : pdfDe(factures[rang]), pdf);
+    }
+}
+
+INSTANCIER_TABLE(Absentes, PoliceDeSecoursAbsente, ABSENTES);
 
 struct Cas {
     const char *nom;

@@ -237,20 +237,29 @@ runs_example() { # program
 check "facture: installed program: console and file of the worked example" \
     runs_example "$(unpacked facture)/usr/bin/facture"
 
-# The run is traced, for the font files it opens.
+# The run is traced, for the font files it opens: it is given the worked
+# example twice, the second time under a name with characters DejaVu Sans
+# lacks (Chinese ones and a control character), for which facture-pdf
+# loads its other fonts.
 pdf_run=$work/pdf
 pdf=$pdf_run/Martin20150305_1.pdf
+other=$'漢字\001'
 opened=$work/pdf.strace
+all_embedded() { # pdf
+    same "" "$(pdffonts "$1" | tail -n +3 | awk '$(NF - 4) != "yes"')"
+}
 makes_pdf() { # program
     local said
     mkdir "$pdf_run"
     cp "$corpus/attendus/two_articles.fichier" "$pdf_run/Martin20150305_1"
-    said=$(cd "$pdf_run" && strace -f -qq -e trace=openat -o "$opened" "$1" Martin20150305_1 2>&1 &&
-        echo "status 0")
+    cp "$corpus/attendus/two_articles.fichier" "$pdf_run/$other"
+    said=$(cd "$pdf_run" && strace -f -qq -e trace=openat -o "$opened" "$1" Martin20150305_1 \
+        "$other" 2>&1 && echo "status 0")
     same "status 0" "$said" &&
-        same_lines "$(printf 'Martin20150305_1\nMartin20150305_1.pdf')" "$(ls -A "$pdf_run")" &&
+        same_lines "$(printf 'Martin20150305_1\nMartin20150305_1.pdf\n%s\n%s.pdf' "$other" "$other")" \
+            "$(ls -A "$pdf_run" | LC_ALL=C sort)" &&
         matches 'Clavier.*Souris' "$(pdftotext "$pdf" - | tr '\n' ' ')" &&
-        same "" "$(pdffonts "$pdf" | tail -n +3 | awk '$(NF - 4) != "yes"')"
+        all_embedded "$pdf" && all_embedded "$pdf_run/$other.pdf"
 }
 check "facture-pdf: installed program: the PDF of the worked example, fonts embedded" \
     makes_pdf "$(unpacked facture-pdf)/usr/bin/facture-pdf"

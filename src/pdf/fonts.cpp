@@ -7,18 +7,23 @@
 // (fonts-droid-fallback), the one Debian font that covers Chinese,
 // Japanese and Korean in one file, and FreeSans (fonts-freefont-ttf) for
 // the pictures of the control characters (U+2400 to U+2421), which DejaVu
-// does not have. The glyphs are hinted neither in shape nor in
-// metrics, and the language is fixed, so that the environment (LANGUAGE,
-// the locale) cannot change a position either.
+// does not have. Those two are loaded only for an invoice that has such a
+// character: DejaVu comes first in every font set, so that a text it can
+// set gets the same glyphs whether they are loaded or not. The glyphs are
+// hinted neither in shape nor in metrics, and the language is fixed, so
+// that the environment (LANGUAGE, the locale) cannot change a position
+// either.
 #include "pdf/pdf.hpp"
 #include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -28,21 +33,36 @@ constexpr const char *FICHIERS_POLICES[] = {
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
 };
+// DejaVu Sans, regular and bold: the fonts every page needs.
+constexpr size_t POLICES_DE_BASE = 2;
 
-FcConfig *configurationPrivee() {
-    FcConfig *configuration = FcConfigCreate();
-    for (const char *fichier : FICHIERS_POLICES) {
+// Loads the font files after the chargees already loaded, up to fin, in
+// their order. Gives the one that could not be loaded, or nullptr.
+const char *ajouterPolices(FcConfig *configuration, size_t *chargees, size_t fin) {
+    for (; *chargees < fin; ++*chargees) {
+        const char *fichier = FICHIERS_POLICES[*chargees];
         if (!systeme::ajouterPolice(configuration, fichier)) {
-            signaler(std::string("police introuvable ou illisible : ") + fichier);
-            FcConfigDestroy(configuration);
-            return nullptr;
+            return fichier;
         }
     }
-    // Made the current one too: pango starts fontconfig in a thread of its
-    // own, which then finds it rather than reading the system's
-    // configuration and its fonts.
-    FcConfigSetCurrent(configuration);
-    return configuration;
+    return nullptr;
+}
+
+std::string texteIntrouvable(const char *fichier) {
+    return std::string("police introuvable ou illisible : ") + fichier;
+}
+
+FcCharSet *caracteresDe(FcPattern *police) {
+    FcCharSet *caracteres = nullptr;
+    FcPatternGetCharSet(police, FC_CHARSET, 0, &caracteres);
+    return caracteres;
+}
+
+// The characters both DejaVu fonts have, the first two loaded.
+FcCharSet *caracteresDeDejaVu(FcConfig *configuration) {
+    static_assert(POLICES_DE_BASE == 2);
+    FcFontSet *polices = FcConfigGetFonts(configuration, FcSetApplication);
+    return FcCharSetIntersect(caracteresDe(polices->fonts[0]), caracteresDe(polices->fonts[1]));
 }
 
 void fixerRendu(PangoContext *contexte) {
@@ -57,18 +77,6 @@ void fixerRendu(PangoContext *contexte) {
     pango_context_set_base_dir(contexte, PANGO_DIRECTION_LTR);
 }
 
-// Every page is drawn on a PDF surface, with the same matrix: the context
-// takes such a surface's settings once, so that a layout made for one page
-// stays valid, and is not laid out again, on the next. A surface made for
-// each page would count as a change of the context on every page.
-void prendreReglagesPdf(PangoContext *contexte) {
-    cairo_surface_t *surface = cairo_pdf_surface_create_for_stream(nullptr, nullptr, 1, 1);
-    cairo_t *cairo = cairo_create(surface);
-    pango_cairo_update_context(cairo, contexte);
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
-}
-
 // A word broken between its characters gets no hyphen: in an amount it
 // would read as a minus sign.
 PangoAttrList *attributsCommuns() {
@@ -79,8 +87,27 @@ PangoAttrList *attributsCommuns() {
 
 } // namespace
 
+// The configuration holds DejaVu Sans alone to begin with. It is made
+// fontconfig's current one before pango starts: pango starts fontconfig in
+// a thread of its own, which then finds it rather than reading the
+// system's configuration and its fonts.
 FcConfig *chargerConfiguration() {
-    return configurationPrivee();
+    FcConfig *configuration = FcConfigCreate();
+    size_t chargees = 0;
+    if (const char *fichier = ajouterPolices(configuration, &chargees, POLICES_DE_BASE)) {
+        signaler(texteIntrouvable(fichier));
+        FcConfigDestroy(configuration);
+        return nullptr;
+    }
+    FcConfigSetCurrent(configuration);
+    return configuration;
+}
+
+// Fontconfig then lets go of it as its current one, and of everything it
+// keeps.
+void libererConfiguration(FcConfig *configuration) {
+    FcConfigDestroy(configuration);
+    FcFini();
 }
 
 void ouvrirPolices(Polices *polices, FcConfig *configuration) {
@@ -91,8 +118,30 @@ void ouvrirPolices(Polices *polices, FcConfig *configuration) {
     polices->carte = carte;
     polices->contexte = pango_font_map_create_context(carte);
     fixerRendu(polices->contexte);
-    prendreReglagesPdf(polices->contexte);
     polices->attributs = attributsCommuns();
+    polices->configuration = configuration;
+    polices->chargees = POLICES_DE_BASE;
+    polices->dejaVu = caracteresDeDejaVu(configuration);
+}
+
+bool chargerSecours(Polices *polices, const std::string &chemin) {
+    polices->horsDejaVu = false;
+    polices->fixes.clear();
+    if (const char *fichier = ajouterPolices(polices->configuration, &polices->chargees,
+                                             std::size(FICHIERS_POLICES))) {
+        signalerFichier(chemin, texteIntrouvable(fichier));
+        return false;
+    }
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(polices->carte));
+    polices->secours = true;
+    return true;
+}
+
+void prendreReglagesPdf(Polices *polices, cairo_t *page) {
+    if (!polices->reglee) {
+        pango_cairo_update_context(page, polices->contexte);
+        polices->reglee = true;
+    }
 }
 
 // Pango lets go of its configuration only when given another: the
@@ -103,10 +152,5 @@ void libererPolices(Polices *polices) {
     g_object_unref(polices->contexte);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(polices->carte), nullptr);
     g_object_unref(polices->carte);
-}
-
-// Fontconfig then lets go of it as its current one.
-void libererConfiguration(FcConfig *configuration) {
-    FcConfigDestroy(configuration);
-    FcFini();
+    FcCharSetDestroy(polices->dejaVu);
 }

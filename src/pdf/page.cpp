@@ -339,20 +339,38 @@ std::string nomDeFichier(const std::string &chemin) {
     return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
 }
 
-} // namespace
-
-std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
-                                           const std::string &chemin) {
-    const std::string reference = nomDeFichier(chemin);
-    std::string pdf;
+// The document, made on a PDF surface of its own; gives cairo's status.
+cairo_status_t faireDocument(Polices *polices, const FactureLue *facture,
+                             const std::string &reference, std::string *pdf) {
     cairo_surface_t *surface =
-        cairo_pdf_surface_create_for_stream(ajouter, &pdf, LARGEUR_PAGE, HAUTEUR_PAGE);
+        cairo_pdf_surface_create_for_stream(ajouter, pdf, LARGEUR_PAGE, HAUTEUR_PAGE);
     decrire(surface, facture, reference);
     cairo_t *cairo = cairo_create(surface);
+    prendreReglagesPdf(polices, cairo);
     dessinerPage(cairo, polices, facture, reference);
     cairo_destroy(cairo);
     const cairo_status_t etat = systeme::finirPdf(surface);
     cairo_surface_destroy(surface);
+    return etat;
+}
+
+} // namespace
+
+// A text that DejaVu Sans cannot set: the fonts that can are loaded, and
+// the document is made again from nothing, as it would have been had they
+// been loaded from the start.
+std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
+                                           const std::string &chemin) {
+    const std::string reference = nomDeFichier(chemin);
+    std::string pdf;
+    cairo_status_t etat = faireDocument(polices, facture, reference, &pdf);
+    if (polices->horsDejaVu) {
+        if (!chargerSecours(polices, chemin)) {
+            return std::nullopt;
+        }
+        pdf.clear();
+        etat = faireDocument(polices, facture, reference, &pdf);
+    }
     if (etat != CAIRO_STATUS_SUCCESS) {
         signalerFichier(chemin, std::string("PDF impossible à faire (cairo : ") +
                                     cairo_status_to_string(etat) + ")");

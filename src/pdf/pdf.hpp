@@ -64,9 +64,10 @@ bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
 // ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
 
 // The fonts, in a fontconfig configuration of the program's own, loaded
-// once per call. Fontconfig starts no thread, so that worker processes
-// forked afterwards share it as it was loaded (workers.hpp). Null, with
-// the message given, when a font cannot be loaded.
+// once per call: DejaVu Sans, the others only for an invoice that needs
+// them (text_block.hpp). Fontconfig starts no thread, so that worker
+// processes forked afterwards share it as it was loaded (workers.hpp).
+// Null, with the message given, when a font cannot be loaded.
 FcConfig *chargerConfiguration();
 void libererConfiguration(FcConfig *configuration);
 

@@ -1,6 +1,6 @@
 #include "pdf/text_block.hpp"
 
-#include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -16,23 +16,52 @@ void fixerTaille(PangoLayout *bloc, const Style &style, double taille) {
     pango_font_description_free(police);
 }
 
+// The bytes of a number, as a part of a key.
+template <typename Nombre> void ajouterOctets(std::string *cle, Nombre nombre) {
+    cle->append(reinterpret_cast<const char *>(&nombre), sizeof nombre);
+}
+
 // What a fixed text is laid out by: the text, then every number of its
 // style and its setting, exactly.
 std::string cleFixe(const std::string &texte, const Style &style, const Mise &mise) {
-    char reglages[200];
-    snprintf(reglages, sizeof reglages, "%a %d %a %a %a %a %d %d %a", style.taille,
-             static_cast<int>(style.gras), style.rouge, style.vert, style.bleu, mise.largeur,
-             static_cast<int>(mise.cadrage), mise.lignesAuPlus, mise.tailleMinimale);
-    return texte + '\0' + reglages;
+    std::string cle = texte + '\0';
+    for (const double nombre :
+         {style.taille, style.rouge, style.vert, style.bleu, mise.largeur, mise.tailleMinimale}) {
+        ajouterOctets(&cle, nombre);
+    }
+    for (const int nombre :
+         {static_cast<int>(style.gras), static_cast<int>(mise.cadrage), mise.lignesAuPlus}) {
+        ajouterOctets(&cle, nombre);
+    }
+    return cle;
+}
+
+// Whether DejaVu Sans, in both its weights, has every character of the
+// text. Pango then takes every glyph from it, whatever other fonts are
+// loaded: they come after it in every font set.
+bool dansDejaVu(const Polices *polices, const std::string &texte) {
+    const char *const fin = texte.data() + texte.size();
+    for (const char *caractere = texte.data(); caractere < fin;
+         caractere = g_utf8_next_char(caractere)) {
+        if (FcCharSetHasChar(polices->dejaVu, g_utf8_get_char(caractere)) == FcFalse) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-Bloc composer(const Polices *polices, const std::string &texte, const Style &style,
-              const Mise &mise) {
+Bloc composer(Polices *polices, const std::string &texte, const Style &style, const Mise &mise) {
+    if (!polices->secours && !dansDejaVu(polices, texte)) {
+        polices->horsDejaVu = true;
+    }
+    // Once a text needs the other fonts its page is to be made again: the
+    // rest of it is laid out empty, at no cost.
+    const std::string_view mis = polices->horsDejaVu ? std::string_view() : texte;
     Bloc bloc(pango_layout_new(polices->contexte));
     pango_layout_set_auto_dir(bloc.get(), FALSE);
-    pango_layout_set_text(bloc.get(), texte.data(), static_cast<int>(texte.size()));
+    pango_layout_set_text(bloc.get(), mis.data(), static_cast<int>(mis.size()));
     pango_layout_set_width(bloc.get(), static_cast<int>(mise.largeur * PANGO_SCALE));
     pango_layout_set_wrap(bloc.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_ellipsize(bloc.get(), PANGO_ELLIPSIZE_NONE);

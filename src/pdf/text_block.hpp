@@ -8,6 +8,7 @@
 // depend on the surface it is drawn on.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <map>
@@ -41,16 +42,37 @@ struct Mise {
     double tailleMinimale = 0; // the floor of the shrinking
 };
 
+// DejaVu Sans sets every text. The fonts that take the characters it
+// lacks (fonts.cpp) are loaded only once a text needs them: a text laid
+// out before then that has such a character is noted, and its page is to
+// be made again once they are loaded.
 struct Polices {
     PangoFontMap *carte = nullptr;
     PangoContext *contexte = nullptr;
     PangoAttrList *attributs = nullptr; // those of every block
     std::map<std::string, Bloc> fixes;  // the fixed texts laid out so far, by cleFixe
+    FcConfig *configuration = nullptr;  // the call's (pdf.hpp), which the map uses
+    size_t chargees = 0;                // the font files loaded so far, in their order
+    FcCharSet *dejaVu = nullptr;        // the characters of DejaVu Sans, regular and bold
+    bool secours = false;               // the other fonts are loaded
+    bool horsDejaVu = false;            // a text laid out without them needs them
+    bool reglee = false;                // the context has the PDF surface's settings
 };
 
+// Loads the fonts that take the characters DejaVu Sans lacks, for the
+// invoice read from chemin; the fixed texts are laid out afresh. On
+// failure the message is given and false returned; the next invoice that
+// needs them tries again.
+bool chargerSecours(Polices *polices, const std::string &chemin);
+
+// Gives the context the settings of the PDF surface that page draws on,
+// the first time: every page is drawn on such a surface, with the same
+// matrix, so that a layout made for one page stays valid, and is not laid
+// out again, on the next.
+void prendreReglagesPdf(Polices *polices, cairo_t *page);
+
 // The text must be valid UTF-8.
-Bloc composer(const Polices *polices, const std::string &texte, const Style &style,
-              const Mise &mise);
+Bloc composer(Polices *polices, const std::string &texte, const Style &style, const Mise &mise);
 
 // As composer, for a text that is the same on every page: laid out the
 // first time, then shared.
