@@ -133,8 +133,11 @@ bool chargerSecours(Polices *polices, const std::string &chemin) {
         return false;
     }
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(polices->carte));
-    polices->secours = true;
     return true;
+}
+
+bool secoursCharges(const Polices *polices) {
+    return polices->chargees == std::size(FICHIERS_POLICES);
 }
 
 void prendreReglagesPdf(Polices *polices, cairo_t *page) {

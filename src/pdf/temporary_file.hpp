@@ -20,11 +20,10 @@ sigset_t retenirSignaux();
 void rendreSignaux(const sigset_t &masque);
 
 // The handler: stops the workers (workers.hpp), removes the temporary
-// file whose name is held, if any, then
-// raises the signal again with its default action, which ends the process
-// as the handler returns. A process killed so cannot write coverage
-// counters: a test calls it in process with a signal whose default action
-// is to be ignored.
+// file whose name is held, if any, then raises the signal again with its
+// default action, which ends the process as the handler returns. A
+// process killed so cannot write coverage counters: a test calls it in
+// process with a signal whose default action is to be ignored.
 void nettoyer(int signal);
 
 // Creates a new temporary file in dossier with the permissions any new

@@ -53,7 +53,7 @@ bool dansDejaVu(const Polices *polices, const std::string &texte) {
 } // namespace
 
 Bloc composer(Polices *polices, const std::string &texte, const Style &style, const Mise &mise) {
-    if (!polices->secours && !dansDejaVu(polices, texte)) {
+    if (!secoursCharges(polices) && !dansDejaVu(polices, texte)) {
         polices->horsDejaVu = true;
     }
     // Once a text needs the other fonts its page is to be made again: the

@@ -54,7 +54,6 @@ struct Polices {
     FcConfig *configuration = nullptr;  // the call's (pdf.hpp), which the map uses
     size_t chargees = 0;                // the font files loaded so far, in their order
     FcCharSet *dejaVu = nullptr;        // the characters of DejaVu Sans, regular and bold
-    bool secours = false;               // the other fonts are loaded
     bool horsDejaVu = false;            // a text laid out without them needs them
     bool reglee = false;                // the context has the PDF surface's settings
 };
@@ -64,6 +63,9 @@ struct Polices {
 // failure the message is given and false returned; the next invoice that
 // needs them tries again.
 bool chargerSecours(Polices *polices, const std::string &chemin);
+
+// Whether every font is loaded, those for the characters DejaVu lacks too.
+bool secoursCharges(const Polices *polices);
 
 // Gives the context the settings of the PDF surface that page draws on,
 // the first time: every page is drawn on such a surface, with the same

@@ -23,10 +23,10 @@ volatile sig_atomic_t travailleursConnus[TRAVAILLEURS_MAX];
 // The byte that opens a mark, then the outcomes a mark gives.
 constexpr char MARQUE = '\0';
 constexpr char FAIT = '0';
+constexpr char RATE = '1';
 
 struct Travailleur {
     pid_t pid;
-    size_t rang;             // its slot among travailleursConnus
     int tube;                // the read end of its messages, -1 once at their end
     size_t debut;            // its first file
     size_t fin;              // the file after its last
@@ -84,7 +84,6 @@ pid_t lancer(size_t debut, size_t fin, std::vector<Travailleur> *lances) {
     }
     Travailleur travailleur{};
     travailleur.pid = pid;
-    travailleur.rang = lances->size();
     travailleur.tube = tube[0];
     travailleur.debut = debut;
     travailleur.fin = fin;
@@ -130,10 +129,10 @@ void ecouter(std::vector<Travailleur> &lances) {
     }
 }
 
-// The worker is at its end: its process is waited for, and each file it
-// did not finish is reported. Gives its status.
-int conclure(const Travailleur &travailleur, Fichiers fichiers) {
-    travailleursConnus[travailleur.rang] = 0;
+// The worker of that rank is at its end: its process is waited for, and
+// each file it did not finish is reported. Gives its status.
+int conclure(const Travailleur &travailleur, size_t rang, Fichiers fichiers) {
+    travailleursConnus[rang] = 0;
     int etat = 0;
     waitpid(travailleur.pid, &etat, 0);
     for (size_t i = travailleur.debut + travailleur.finis; i < travailleur.fin; ++i) {
@@ -157,7 +156,7 @@ int recueillir(std::vector<Travailleur> &lances, Fichiers fichiers) {
             if (travailleur.tube >= 0) {
                 break;
             }
-            statut = std::max(statut, conclure(travailleur, fichiers));
+            statut = std::max(statut, conclure(travailleur, prochain, fichiers));
         }
     }
     return statut;
@@ -189,7 +188,7 @@ int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
 
 void marquerFichier(bool fait) {
     fputc(MARQUE, stderr);
-    fputc(fait ? FAIT : '1', stderr);
+    fputc(fait ? FAIT : RATE, stderr);
 }
 
 void arreterTravailleurs(int signal) {
