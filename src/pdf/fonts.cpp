@@ -140,10 +140,11 @@ bool secoursCharges(const Polices *polices) {
     return polices->chargees == std::size(FICHIERS_POLICES);
 }
 
-void prendreReglagesPdf(Polices *polices, cairo_t *page) {
+void prendreReglagesPdf(Polices *polices, cairo_t *page, std::span<const Style> styles) {
     if (!polices->reglee) {
         pango_cairo_update_context(page, polices->contexte);
         polices->reglee = true;
+        demanderPolices(polices, styles);
     }
 }
 

@@ -52,6 +52,10 @@ constexpr Style CELLULE = {9.5, false, 0.12, 0.12, 0.12};
 constexpr Style SOMME = {9.5, false, 0.12, 0.12, 0.12};
 constexpr Style SOMME_FINALE = {11, true, 0.11, 0.23, 0.38};
 constexpr Style PIED = {8, false, 0.45, 0.45, 0.45};
+// Every style of the page, whose fonts are asked for before the first page
+// is laid out (demanderPolices).
+constexpr Style STYLES[] = {NOM,  TITRE,   ADRESSE, ETIQUETTE,    RUBRIQUE, VALEUR,
+                            TETE, CELLULE, SOMME,   SOMME_FINALE, PIED};
 
 // The gaps between the parts of the page, and inside a table cell.
 constexpr double ECART_PARTIES = 26;
@@ -346,7 +350,7 @@ cairo_status_t faireDocument(Polices *polices, const FactureLue *facture,
         cairo_pdf_surface_create_for_stream(ajouter, pdf, LARGEUR_PAGE, HAUTEUR_PAGE);
     decrire(surface, facture, reference);
     cairo_t *cairo = cairo_create(surface);
-    prendreReglagesPdf(polices, cairo);
+    prendreReglagesPdf(polices, cairo, STYLES);
     dessinerPage(cairo, polices, facture, reference);
     cairo_destroy(cairo);
     const cairo_status_t etat = systeme::finirPdf(surface);

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 struct Style {
@@ -70,8 +71,16 @@ bool secoursCharges(const Polices *polices);
 // Gives the context the settings of the PDF surface that page draws on,
 // the first time: every page is drawn on such a surface, with the same
 // matrix, so that a layout made for one page stays valid, and is not laid
-// out again, on the next.
-void prendreReglagesPdf(Polices *polices, cairo_t *page);
+// out again, on the next. The fonts of the page's styles are then asked
+// for (demanderPolices).
+void prendreReglagesPdf(Polices *polices, cairo_t *page, std::span<const Style> styles);
+
+// Asks pango for the fonts of each style at once, at its size. Pango
+// matches a font description it has not seen in two threads of its own,
+// which the first text in that style waits for: asked for together, the
+// matches of a page's styles run side by side, not one after the other as
+// the page comes to each style. Pango keeps what it found for the texts.
+void demanderPolices(Polices *polices, std::span<const Style> styles);
 
 // The text must be valid UTF-8.
 Bloc composer(Polices *polices, const std::string &texte, const Style &style, const Mise &mise);
