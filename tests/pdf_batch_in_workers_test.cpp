@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -151,10 +152,13 @@ std::vector<std::string> pasEntieres(const std::vector<Entree> &entrees) {
     return noms;
 }
 
-size_t pdfs(const std::vector<Entree> &entrees) {
+// The PDFs in dossier, counted by their names alone: a call may be
+// renaming or removing its files meanwhile, which no reading must meet.
+size_t pdfs(const std::string &dossier) {
     size_t nombre = 0;
-    for (const Entree &entree : entrees) {
-        nombre += entree.nom.ends_with(".pdf") ? 1 : 0;
+    for (const std::filesystem::directory_entry &entree :
+         std::filesystem::directory_iterator(dossier)) {
+        nombre += entree.path().extension() == ".pdf" ? 1 : 0;
     }
     return nombre;
 }
@@ -221,11 +225,16 @@ TEST(AppelArrete, NeLaisseQueDesPdfEntiers) {
         const pid_t pid = demarrer(dossier.chemin(), fichiers, erreurs);
         close(erreurs);
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(attendre([&] { return pdfs(inventorier(dossier.chemin())) > 0; }));
+        ASSERT_TRUE(attendre([&] { return pdfs(dossier.chemin()) > 0; }));
         kill(pid, signal);
         int etat = 0;
         waitpid(pid, &etat, 0);
-        const std::vector<Entree> aSaFin = inventorier(dossier.chemin());
+        // After SIGKILL the workers may still be at work: the folder is
+        // read once they have all ended.
+        std::vector<Entree> aSaFin;
+        if (signal == SIGTERM) {
+            aSaFin = inventorier(dossier.chemin());
+        }
         EXPECT_TRUE(recolterLesOrphelins());
         const std::vector<Entree> laisses = inventorier(dossier.chemin());
         EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == signal) << etat;
@@ -233,7 +242,7 @@ TEST(AppelArrete, NeLaisseQueDesPdfEntiers) {
             EXPECT_EQ(decrire(aSaFin), decrire(laisses));
         }
         EXPECT_EQ(pasEntieres(laisses), std::vector<std::string>{});
-        EXPECT_LT(pdfs(laisses), fichiers.size());
+        EXPECT_LT(pdfs(dossier.chemin()), fichiers.size());
         EXPECT_OCTETS("", lireFichier(journal));
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
