@@ -19,6 +19,7 @@
 #include <cairo-pdf.h>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 // ---- The command line (command_line.cpp) ---------------------------------
 
