@@ -39,6 +39,22 @@ struct Cas {
 
 const std::string W32(32, 'W');
 const std::string W34(34, 'W');
+// Thirty-two bytes that would each break a line: N and a separator, eight
+// times.
+const std::string LIGNES = [] {
+    std::string texte;
+    for (int i = 0; i < 8; ++i) {
+        texte += "N\u2028";
+    }
+    return texte;
+}();
+const std::string PARAGRAPHES = [] {
+    std::string texte;
+    for (int i = 0; i < 8; ++i) {
+        texte += "N\u2029";
+    }
+    return texte;
+}();
 constexpr char FLOTTANT_MAXIMAL[] = "340282346638528859811704183484516925440";
 
 std::vector<Cas> lesCas() {
@@ -76,6 +92,19 @@ std::vector<Cas> lesCas() {
          dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin", "04 123 456",
                      "martin", "01/01/1980"},
                     {{"Avoir", "-12.5", "20"}, {"Retour", "3.99", "-3"}, {"Rien", "0", "0"}})});
+    table.push_back({"des non-caracteres que cairo refuse",
+                     dialogueDe({"05/03/2015", "Rue\uFDD0", "1\uFDEF", "Mons", "7000",
+                                 "N\xef\xbf\xbe", "04", "a\uFDD0b", "01/01/1980"},
+                                {{"A\xef\xbf\xbf", "1", "1"}, {"B\xf4\x8f\xbf\xbf", "2", "2"}})});
+    table.push_back({"des separateurs de ligne et de paragraphe dans chaque champ",
+                     dialogueDe({"05/03/2015", LIGNES, LIGNES, LIGNES, "7000", LIGNES,
+                                 "N\u2028N\u2029", LIGNES, "01/01/1980"},
+                                {{PARAGRAPHES, "1", "1"}, {LIGNES, "2", "2"}})});
+    table.push_back({"des champs de droite a gauche et des forcages de sens",
+                     dialogueDe({"05/03/2015", "Rue Haute\u202e", "123",
+                                 "\u0627\u0644\u0642\u0627\u0647\u0631\u0629", "1000", "\u202bNom",
+                                 "04", "\u2069\u2067a\u2069\u2069@b", "01/01/1980"},
+                                {{"\u05d0\u05d1", "1", "1"}})});
     table.push_back({"des prix infinis, un total qui n est pas un nombre",
                      dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin",
                                  "04 123 456", "martin", "01/01/1980"},

@@ -24,9 +24,14 @@ const CasVisible VISIBLES[] = {
     {"vide", "", ""},
     {"accents et euro", "Café Noël €", "Café Noël €"},
     {"lettre et accent combinant", "e\xcc\x81", "e\xcc\x81"},
-    {"sequences de quatre octets", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf",
-     "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
-    {"non-caractere garde", "\xef\xbf\xbf", "\xef\xbf\xbf"},
+    {"sequences de quatre octets", "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbd",
+     "\xf0\x9f\x98\x80\xf4\x8f\xbf\xbd"},
+    {"non-caracteres de fin de plan", "\xef\xbf\xbe\xef\xbf\xbf\xf0\x9f\xbf\xbe\xf4\x8f\xbf\xbf",
+     FFFD + FFFD + FFFD + FFFD},
+    {"non-caracteres arabes et leurs voisins", "\ufdcf\ufdd0\ufdef\ufdf0\ufffd\U0001fffd",
+     "\ufdcf" + FFFD + FFFD + "\ufdf0\ufffd\U0001fffd"},
+    {"separateurs de ligne et de paragraphe", "a\u2028b\u2029", "a␤b␤"},
+    {"controles de sens gardes", "\u202eabc\u2067", "\u202eabc\u2067"},
     {"espace insecable gardee", "\xc2\xa0", "\xc2\xa0"},
     {"controles C0", std::string("\x00\x01\t\n\r\x1b\x1f", 7), "␀␁␉␊␍␛␟"},
     {"suppression",
@@ -56,5 +61,24 @@ TEST_P(Visible, rienDePerduEtUtf8Valide) {
 }
 
 INSTANCIER_TABLE(Textes, Visible, VISIBLES);
+
+const CasVisible ISOLES[] = {
+    {"vide", "", "\u2068\u2069"},
+    {"texte visible entre ses isolats", "a\x01\u2028", "\u2068a␁␤\u2069"},
+    {"forcage laisse ouvert", "Rue Haute\u202e", "\u2068Rue Haute\u202e\u2069"},
+    {"isolats ouverts fermes avant le sien", "\u2066a\u2067b\u2068",
+     "\u2068\u2066a\u2067b\u2068\u2069\u2069\u2069\u2069"},
+    {"fin d isolat sans debut", "a\u2069b", "\u2068a" + FFFD + "b\u2069"},
+    {"fin d isolat apres le sien", "\u2067a\u2069\u2069", "\u2068\u2067a\u2069" + FFFD + "\u2069"},
+};
+
+class Isole : public testing::TestWithParam<CasVisible> {};
+
+TEST_P(Isole, leChampNeDebordeJamaisDeSesIsolats) {
+    const CasVisible &cas = GetParam();
+    EXPECT_OCTETS(cas.visible, texteIsole(cas.octets));
+}
+
+INSTANCIER_TABLE(Champs, Isole, ISOLES);
 
 } // namespace

@@ -169,9 +169,9 @@ void dessinerEntete(Page &page, const FactureLue *facture, const std::string &re
 
 constexpr double LARGEUR_ETIQUETTE_CLIENT = 130;
 
-// Two texts typed apart, shown on one line.
+// Two texts typed apart, shown on one line, each isolated from the other.
 std::string ensemble(const std::string &premier, const std::string &second) {
-    return texteVisible(premier) + " " + texteVisible(second);
+    return texteIsole(premier) + " " + texteIsole(second);
 }
 
 void dessinerParticularite(Page &page, const char *etiquette, const std::string &valeur) {

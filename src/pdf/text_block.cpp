@@ -43,12 +43,16 @@ std::string cleFixe(const std::string &texte, const Style &style, const Mise &mi
 
 // Whether DejaVu Sans, in both its weights, has every character of the
 // text. Pango then takes every glyph from it, whatever other fonts are
-// loaded: they come after it in every font set.
+// loaded: they come after it in every font set. A format character (a
+// direction control, the isolates around a field) is drawn by no font:
+// pango gives it the font of its neighbours.
 bool dansDejaVu(const Polices *polices, const std::string &texte) {
     const char *const fin = texte.data() + texte.size();
     for (const char *caractere = texte.data(); caractere < fin;
          caractere = g_utf8_next_char(caractere)) {
-        if (FcCharSetHasChar(polices->dejaVu, g_utf8_get_char(caractere)) == FcFalse) {
+        const gunichar u = g_utf8_get_char(caractere);
+        if (g_unichar_type(u) != G_UNICODE_FORMAT &&
+            FcCharSetHasChar(polices->dejaVu, u) == FcFalse) {
             return false;
         }
     }

@@ -1,7 +1,8 @@
 // What the operator typed, made valid UTF-8 for the layout, byte by byte:
 // a well-formed sequence (the shortest form of a scalar value, as the
-// Unicode standard's table of well-formed sequences has it) is kept, any
-// other byte is replaced on its own.
+// Unicode standard's table of well-formed sequences has it) is kept unless
+// its character is one that cannot be shown as it stands, any other byte is
+// replaced on its own.
 #include "pdf/visible_text.hpp"
 
 namespace {
@@ -9,9 +10,21 @@ namespace {
 constexpr char REMPLACEMENT[] = "\uFFFD";
 constexpr unsigned char SUPPRESSION = 0x7F;
 constexpr unsigned char PREMIER_NON_CONTROLE = 0x20;
-constexpr char32_t IMAGE_NUL = 0x2400;         // SYMBOL FOR NULL, first of the pictures
-constexpr char32_t IMAGE_SUPPRESSION = 0x2421; // SYMBOL FOR DELETE
+constexpr char32_t IMAGE_NUL = 0x2400;          // SYMBOL FOR NULL, first of the pictures
+constexpr char32_t IMAGE_SUPPRESSION = 0x2421;  // SYMBOL FOR DELETE
+constexpr char32_t IMAGE_FIN_DE_LIGNE = 0x2424; // SYMBOL FOR NEWLINE
 constexpr char32_t FIN_C1 = 0x9F;
+constexpr char32_t SEPARATEUR_LIGNES = 0x2028;
+constexpr char32_t SEPARATEUR_PARAGRAPHES = 0x2029;
+constexpr char32_t PREMIER_NON_CARACTERE_ARABE = 0xFDD0;
+constexpr char32_t DERNIER_NON_CARACTERE_ARABE = 0xFDEF;
+constexpr char32_t FIN_DE_PLAN = 0xFFFE; // the last two code points of a plane, masked
+
+constexpr char ISOLAT[] = "\u2068";        // FIRST STRONG ISOLATE
+constexpr char FIN_ISOLAT[] = "\u2069";    // POP DIRECTIONAL ISOLATE
+constexpr char32_t ISOLAT_GAUCHE = 0x2066; // LEFT-TO-RIGHT ISOLATE
+constexpr char32_t ISOLAT_PREMIER = 0x2068;
+constexpr char32_t POP_ISOLAT = 0x2069;
 
 bool suite(unsigned char c, unsigned char min, unsigned char max) {
     return c >= min && c <= max;
@@ -57,33 +70,86 @@ std::string enUtf8(char32_t u) {
             static_cast<char>(0x80 | (u & 0x3F))};
 }
 
-// U+0080 to U+009F: two bytes, C2 then the control itself.
-bool controleC1(std::string_view sequence) {
-    return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
-           static_cast<unsigned char>(sequence[1]) <= FIN_C1;
+// The scalar value of a well-formed sequence of two to four bytes.
+char32_t valeur(std::string_view sequence) {
+    static constexpr unsigned char BITS_DE_TETE[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t u = static_cast<unsigned char>(sequence[0]) & BITS_DE_TETE[sequence.size()];
+    for (size_t k = 1; k < sequence.size(); ++k) {
+        u = (u << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+    }
+    return u;
+}
+
+bool nonCaractere(char32_t u) {
+    return (u >= PREMIER_NON_CARACTERE_ARABE && u <= DERNIER_NON_CARACTERE_ARABE) ||
+           (u & FIN_DE_PLAN) == FIN_DE_PLAN;
+}
+
+// What a well-formed sequence of two to four bytes is shown as.
+std::string_view caractereVisible(std::string_view sequence, std::string *image) {
+    const char32_t u = valeur(sequence);
+    if (u <= FIN_C1 || nonCaractere(u)) {
+        return REMPLACEMENT;
+    }
+    if (u == SEPARATEUR_LIGNES || u == SEPARATEUR_PARAGRAPHES) {
+        *image = enUtf8(IMAGE_FIN_DE_LIGNE);
+        return *image;
+    }
+    return sequence;
+}
+
+// Calls montrer(sequence, caractere) for each character the visible text
+// of octets is made of, in order: the bytes it shows as, and the scalar
+// value it stands for (0 for a picture or a replacement).
+template <typename Montrer> void parcourir(std::string_view octets, Montrer montrer) {
+    std::string image;
+    for (size_t i = 0; i < octets.size();) {
+        const auto c = static_cast<unsigned char>(octets[i]);
+        if (c < PREMIER_NON_CONTROLE || c == SUPPRESSION) {
+            image = enUtf8(c == SUPPRESSION ? IMAGE_SUPPRESSION : IMAGE_NUL + c);
+            montrer(std::string_view(image), 0);
+            ++i;
+            continue;
+        }
+        if (c < SUPPRESSION) {
+            montrer(octets.substr(i, 1), c);
+            ++i;
+            continue;
+        }
+        const size_t longueur = sequenceValide(octets, i);
+        if (longueur == 0) {
+            montrer(std::string_view(REMPLACEMENT), 0);
+            ++i;
+            continue;
+        }
+        const std::string_view sequence = octets.substr(i, longueur);
+        const std::string_view montre = caractereVisible(sequence, &image);
+        montrer(montre, montre == sequence ? valeur(sequence) : 0);
+        i += longueur;
+    }
 }
 
 } // namespace
 
 std::string texteVisible(std::string_view octets) {
     std::string visible;
-    for (size_t i = 0; i < octets.size();) {
-        const auto c = static_cast<unsigned char>(octets[i]);
-        if (c < PREMIER_NON_CONTROLE || c == SUPPRESSION) {
-            visible += enUtf8(c == SUPPRESSION ? IMAGE_SUPPRESSION : IMAGE_NUL + c);
-            ++i;
-            continue;
-        }
-        if (c < SUPPRESSION) {
-            visible += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const size_t longueur = sequenceValide(octets, i);
-        const std::string_view sequence = octets.substr(i, longueur);
-        visible +=
-            longueur == 0 || controleC1(sequence) ? std::string_view(REMPLACEMENT) : sequence;
-        i += longueur == 0 ? 1 : longueur;
-    }
+    parcourir(octets, [&](std::string_view montre, char32_t) { visible += montre; });
     return visible;
+}
+
+std::string texteIsole(std::string_view octets) {
+    std::string isole = ISOLAT;
+    int ouverts = 0; // the isolates the field opened and has not closed
+    parcourir(octets, [&](std::string_view montre, char32_t u) {
+        if (u == POP_ISOLAT && ouverts == 0) {
+            isole += REMPLACEMENT;
+            return;
+        }
+        ouverts += u >= ISOLAT_GAUCHE && u <= ISOLAT_PREMIER ? 1 : u == POP_ISOLAT ? -1 : 0;
+        isole += montre;
+    });
+    for (; ouverts > 0; --ouverts) {
+        isole += FIN_ISOLAT;
+    }
+    return isole + FIN_ISOLAT;
 }

@@ -51,7 +51,12 @@ PagePdf pageDuPdf(const std::string &pdf) {
 }
 
 std::string sansBlancs(const std::string &texte) {
-    static const char *const BLANCS[] = {"\xc2\xa0", "\xe2\x80\xaf", "\xe2\x80\x89"};
+    // The no-break spaces, and the direction controls, which show nothing
+    // and which a reader may or may not give back: LRM, RLM, LRE to RLO,
+    // LRI to PDI.
+    static const char *const BLANCS[] = {
+        "\xc2\xa0", "\xe2\x80\xaf", "\xe2\x80\x89", "\u200e", "\u200f", "\u202a", "\u202b",
+        "\u202c",   "\u202d",       "\u202e",       "\u2066", "\u2067", "\u2068", "\u2069"};
     std::string resultat;
     for (size_t i = 0; i < texte.size();) {
         bool blanc = texte[i] == ' ' || texte[i] == '\n' || texte[i] == '\f';

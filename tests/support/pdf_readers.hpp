@@ -26,6 +26,7 @@ struct PagePdf {
 // Throws std::runtime_error when pdftotext does not read the PDF.
 PagePdf pageDuPdf(const std::string &pdf);
 
-// The text without any blank (space, newline, no-break spaces): a field's
-// text is found in the page's even where it wraps.
+// The text without any blank (space, newline, no-break spaces) or
+// direction control: a field's text is found in the page's even where it
+// wraps.
 std::string sansBlancs(const std::string &texte);
