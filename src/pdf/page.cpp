@@ -345,6 +345,9 @@ std::string nomDeFichier(const std::string &chemin) {
 }
 
 // The document, made on a PDF surface of its own; gives cairo's status.
+// A context in error draws nothing more and keeps the first failure of
+// any step, so that a page that could not be drawn whole is known here,
+// before the surface writes a PDF of what was drawn up to then.
 cairo_status_t faireDocument(Polices *polices, const FactureLue *facture,
                              const std::string &reference, std::string *pdf) {
     cairo_surface_t *surface =
@@ -353,10 +356,37 @@ cairo_status_t faireDocument(Polices *polices, const FactureLue *facture,
     cairo_t *cairo = cairo_create(surface);
     prendreReglagesPdf(polices, cairo, STYLES);
     dessinerPage(cairo, polices, facture, reference);
+    const cairo_status_t dessin = systeme::etatDessin(cairo);
     cairo_destroy(cairo);
-    const cairo_status_t etat = systeme::finirPdf(surface);
+    const cairo_status_t fin = systeme::finirPdf(surface);
     cairo_surface_destroy(surface);
-    return etat;
+    return dessin != CAIRO_STATUS_SUCCESS ? dessin : fin;
+}
+
+// What a failure of cairo means, in French: those a page can meet, and
+// the number of any other.
+struct TexteCairo {
+    cairo_status_t etat;
+    const char *texte;
+};
+
+constexpr TexteCairo TEXTES_CAIRO[] = {
+    {CAIRO_STATUS_NO_MEMORY, "mémoire insuffisante"},
+    {CAIRO_STATUS_INVALID_STRING, "texte que cairo refuse de dessiner"},
+    {CAIRO_STATUS_INVALID_CLUSTERS, "texte que cairo refuse de dessiner"},
+    {CAIRO_STATUS_WRITE_ERROR, "écriture du document impossible"},
+    {CAIRO_STATUS_FONT_TYPE_MISMATCH, "police inutilisable"},
+    {CAIRO_STATUS_USER_FONT_ERROR, "police inutilisable"},
+    {CAIRO_STATUS_FREETYPE_ERROR, "police inutilisable"},
+};
+
+std::string texteCairo(cairo_status_t etat) {
+    for (const TexteCairo &connu : TEXTES_CAIRO) {
+        if (connu.etat == etat) {
+            return connu.texte;
+        }
+    }
+    return "erreur de cairo n° " + std::to_string(static_cast<int>(etat));
 }
 
 } // namespace
@@ -377,9 +407,9 @@ std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *f
         etat = faireDocument(polices, facture, reference, &pdf);
     }
     if (etat != CAIRO_STATUS_SUCCESS) {
-        signalerFichier(chemin, std::string("PDF impossible à faire (cairo : ") +
-                                    cairo_status_to_string(etat) + ")");
+        signalerFichier(chemin, "PDF impossible à faire (" + texteCairo(etat) + ")");
         return std::nullopt;
     }
+    prefixerDateCreation(&pdf);
     return pdf;
 }

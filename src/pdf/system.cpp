@@ -67,6 +67,10 @@ bool ajouterPolice(FcConfig *configuration, const char *fichier) {
            FcTrue;
 }
 
+cairo_status_t etatDessin(cairo_t *page) {
+    return cairo_status(page);
+}
+
 cairo_status_t finirPdf(cairo_surface_t *surface) {
     cairo_surface_finish(surface);
     return cairo_surface_status(surface);

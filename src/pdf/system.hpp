@@ -40,6 +40,10 @@ int supprimer(const char *chemin);
 // Adds the font file to the configuration; false when it cannot be loaded.
 bool ajouterPolice(FcConfig *configuration, const char *fichier);
 
+// The status of a drawing context: cairo keeps the first failure of any
+// step drawn on it.
+cairo_status_t etatDessin(cairo_t *page);
+
 // Finishes the PDF surface, which then writes its last bytes, and gives
 // its status.
 cairo_status_t finirPdf(cairo_surface_t *surface);

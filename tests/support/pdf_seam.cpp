@@ -2,8 +2,8 @@
 // is the library's, except those the environment picks, which fail.
 //   FACTURE_PDF_ESSAI_ECHEC=appel:rang:nombre[,appel:rang:nombre...]  the
 //       rang-th (1-based) call of that seam function fails: with errno
-//       nombre for a system call, e.g. "synchroniser:1:5"; for finirPdf,
-//       nombre is the cairo status given; ajouterPolice ignores it;
+//       nombre for a system call, e.g. "synchroniser:1:5"; for etatDessin
+//       and finirPdf, nombre is the cairo status given; ajouterPolice ignores it;
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
 //       the process gets signal N, as a run killed in mid-write;
 //   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
@@ -142,6 +142,11 @@ bool ajouterPolice(FcConfig *configuration, const char *fichier) {
     return !enEchec("ajouterPolice") &&
            FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
                FcTrue;
+}
+
+cairo_status_t etatDessin(cairo_t *page) {
+    const Panne *panne = panneDe("etatDessin");
+    return panne != nullptr ? static_cast<cairo_status_t>(panne->nombre) : cairo_status(page);
 }
 
 // The surface is finished whatever the outcome, as cairo does.
