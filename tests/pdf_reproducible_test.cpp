@@ -1,6 +1,7 @@
 // The same invoice gives the same PDF bytes whatever the clock, the time
 // zone, the locale, the languages, the user's fontconfig settings or the
-// libraries' debugging variables, whatever came before it in the same
+// libraries' debugging variables (none of which puts a byte into standard
+// output), whatever came before it in the same
 // call, and whether or not the fonts it does not need could be loaded;
 // its creation date follows the invoice's own date.
 #include "support/bytes.hpp"
@@ -31,6 +32,7 @@ std::string pdfDe(const FactureSauvee &sauvee,
     lancement.environnement = std::move(environnement);
     const Execution run = executer(lancement);
     EXPECT_EQ(resume(run), "exit 0") << run.erreurs;
+    EXPECT_EQ(run.erreurs, "");
     return run.sortie;
 }
 
@@ -60,6 +62,10 @@ TEST(PdfReproductible, DeuxAppelsAuxHeuresFuseauxLanguesEtReglagesDifferentsDonn
                                               {"PANGO_LANGUAGE", "zh-tw"},
                                               {"CAIRO_DEBUG_PDF", "1"},
                                               {"HB_OPTIONS", "uniscribe-bug-compatible"},
+                                              {"FC_DEBUG", "1"},
+                                              {"FC_DEBUG_FILE", "/dev/stdout"},
+                                              {"G_MESSAGES_DEBUG", "all"},
+                                              {"G_DEBUG", "fatal-warnings"},
                                               {"FONTCONFIG_FILE", configurationHostile(reglages)},
                                               {"HOME", reglages.chemin()}});
     ASSERT_TRUE(premier.starts_with("%PDF-"));
@@ -227,10 +233,16 @@ TEST_P(DateDeCreation, SuitLaDateDeLaFacture) {
         sauvee.contenu.replace(sauvee.contenu.find(GetParam().date), GetParam().date.size(),
                                GetParam().retouche);
     }
-    const Execution info =
-        lirePdfAvec({"/usr/bin/pdfinfo", "-isodates", "document.pdf"}, pdfDe(sauvee));
+    const std::string pdf = pdfDe(sauvee);
+    const Execution info = lirePdfAvec({"/usr/bin/pdfinfo", "-isodates", "document.pdf"}, pdf);
     ASSERT_EQ(resume(info), "exit 0") << info.erreurs;
     EXPECT_EQ(champ(info.sortie, "CreationDate"), GetParam().creation);
+    // The Info dictionary, which cairo leaves uncompressed, holds it as a
+    // PDF date, "D:" first.
+    const std::string &iso = GetParam().creation;
+    const std::string date =
+        "/CreationDate (D:" + iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2) + "0000Z)";
+    EXPECT_NE(pdf.find(date), std::string::npos) << date;
     EXPECT_EQ(champ(info.sortie, "Title"), "Facture " + sauvee.nom);
     EXPECT_EQ(champ(info.sortie, "Creator"), "facture-pdf 1.0.0");
     EXPECT_EQ(champ(info.sortie, "Author"), "Ombrelune");
