@@ -5,8 +5,10 @@
 # again against the programs it ships, the two Debian packages, a bounded fuzz
 # run, then the sanitizers' build and the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
-# A stage's name is printed as it starts, its result as it ends; the fuzz
-# run's progress lines come as they are made. Each stage writes its whole
+# The stages run side by side, each as soon as what it needs is built;
+# they are reported in that order, a stage's name when its turn comes,
+# its result and own time once it has ended; the fuzz run's progress
+# lines come as they are made once its turn has come. Each stage writes its whole
 # output to build/logs/STAGE.log; when it fails, the run shows each failing
 # test with its failure, or the log from its first error; a test that
 # fails again in a later stage, with the same failure, is named there and
@@ -119,10 +121,12 @@ echecsCtest() { # log stage
     ' "$1"
 }
 
-# From any other log: what it says from its first error on.
+# From any other log: what it says from its first error on. The words
+# are whole, so that a file named read_error_... is no error.
 echecAutre() { # log
     local premiere
-    premiere=$(grep -n -m 1 -E 'error|Error|ERROR|FAILED|Failure|fatal' "$1" | cut -d: -f1)
+    premiere=$(grep -n -m 1 -E '(^|[^[:alnum:]_])(error|Error|ERROR|FAILED|Failure|fatal)([^[:alnum:]_]|$)' "$1" |
+        cut -d: -f1)
     tail -n +"${premiere:-1}" "$1" | head -n 40 | sed 's/^/    /'
 }
 
@@ -172,14 +176,15 @@ nommerSautes() { # report
     fi
 }
 
-# The end of a stage's line, from its status; on failure, what failed
-# unless its output was shown as it came; then the tests it skipped.
-bilan() { # log status start shown label
+# The end of a stage's line, from its status and its time; on failure,
+# what failed unless its output was shown as it came; then the tests it
+# skipped.
+bilan() { # log status seconds shown label
     compter "$1" $(($2 == 0))
     if (($2 == 0)); then
-        printf 'ok      %4d s\n' $((SECONDS - $3))
+        printf 'ok      %4d s\n' "$3"
     else
-        printf 'FAILED  %4d s  (%s)\n' $((SECONDS - $3)) "$1"
+        printf 'FAILED  %4d s  (%s)\n' "$3" "$1"
         (($4)) || montrerEchec "$1" "$5"
     fi
     nommerSautes "${1%.log}.xml"
@@ -190,34 +195,55 @@ libeller() { # label
     printf '%-54s ' "$1"
 }
 
-# Runs one stage into its log: its name as it starts, its result as it
-# ends. Gives the stage's status. A ctest run writes its JUnit report
+# The stages run side by side, each into its log, as soon as what it
+# needs is there: the builds of the five build directories at once, the
+# tests of a build once it is made. A stage that ends writes its status
+# and its time beside its log (LOG.fin), which is what a stage that waits
+# for it, and the report, wait for. A ctest run writes its JUnit report
 # beside the log (--output-junit build/logs/LOG.xml), which names the
 # tests it skipped.
-etape() { # label log command...
-    local libelle=$1 journal=$journaux/$2.log debut=$SECONDS statut=0
-    rm -f "${journal%.log}.xml"
-    libeller "$libelle"
-    shift 2
+executer() { # log command...: gives the stage's status
+    local journal=$journaux/$1.log debut=$SECONDS statut=0
+    shift
     "$@" >"$journal" 2>&1 || statut=$?
-    bilan "$journal" "$statut" "$debut" 0 "$libelle"
+    echo "$statut $((SECONDS - debut))" >"$journal.fin"
     return "$statut"
 }
 
+# Waits for a stage to end; gives its status.
+attendreEtape() { # log
+    local fin=$journaux/$1.log.fin
+    while [[ ! -f $fin ]]; do
+        sleep 0.2
+    done
+    return "$(cut -d' ' -f1 "$fin")"
+}
 
-# A stage whose lines are shown, indented, as they come.
-etapeSuivie() { # label log command...
-    local libelle=$1 journal=$journaux/$2.log debut=$SECONDS statut=0
-    echo "$libelle"
-    shift 2
-    "$@" 2>&1 | tee "$journal" | sed -u 's/^/    /' || statut=$?
-    libeller "$libelle"
-    bilan "$journal" "$statut" "$debut" 1 "$libelle"
+# The report of a stage, in the order of the run: its name, then its
+# result once it has ended.
+rapporter() { # label log
+    local journal=$journaux/$2.log statut duree
+    libeller "$1"
+    attendreEtape "$2"
+    read -r statut duree <"$journal.fin"
+    bilan "$journal" "$statut" "$duree" 0 "$1"
     return "$statut"
 }
 
-compilerPreset() { # preset
-    configure_preset "$1" && cmake --build --preset "$1"
+# A stage whose lines are shown, indented, as they come: those it wrote
+# before its turn at once, the others as it writes them.
+rapporterSuivi() { # label log
+    local journal=$journaux/$2.log statut duree
+    echo "$1"
+    until [[ -f $journal ]]; do
+        sleep 0.2
+    done
+    tail -n +1 -f "$journal" --pid="$(cat "$journal.pid")" | sed -u 's/^/    /'
+    attendreEtape "$2"
+    read -r statut duree <"$journal.fin"
+    libeller "$1"
+    bilan "$journal" "$statut" "$duree" 1 "$1"
+    return "$statut"
 }
 
 # The programs that ship, as the package holds them: the release build
@@ -240,9 +266,19 @@ variablesDesLivres() {
 }
 
 # A build that fails stops the run: nothing after it could be trusted.
-construire() { # label log command...
-    etape "$@" || compterEtSortir
+construit() { # label log
+    rapporter "$@" || compterEtSortir
 }
+
+# The stages still running are stopped with the run, whatever ends it.
+arreterEtapes() {
+    local pid
+    for pid in $(jobs -p); do
+        kill -- -"$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap arreterEtapes EXIT
 
 compterEtSortir() {
     echo "$reussis passed, $echoues failed, $sautes skipped"
@@ -250,33 +286,73 @@ compterEtSortir() {
     exit
 }
 
-fuzzer() {
-    if ((secondesFuzz == 0)); then
-        libeller "fuzzing"
-        echo "none    (FACTURE_FUZZ_SECONDS=0)"
-    else
-        etapeSuivie "fuzzing, $secondesFuzz s" fuzz fuzz/run "$secondesFuzz"
-    fi
+# The processors this run may use, which every build and ctest run takes.
+processeurs=$(nproc)
+
+compilerPreset() { # preset
+    configure_preset "$1" && cmake --build --preset "$1" -j "$processeurs"
 }
 
-construire "build (debug)" build-debug compilerPreset debug
-etape "tests (debug)" tests-debug ctest --preset debug --output-junit "$journaux/tests-debug.xml"
-etape "coverage of src/ (gcovr, 100 % required)" coverage \
-    tools/coverage.sh --output-junit "$journaux/coverage.xml"
-etape "style (clang-format, clang-tidy)" style tools/check-style.sh build/debug
-construire "build (release), installed stripped" build-release compilerLivres
-# The end-to-end tests (label bout-en-bout) of the debug build, each run
-# against the shipped program it judges; those of the seam program, whose
-# names end with _essai, learn nothing new there and are left out.
-mapfile -t livresVariables < <(variablesDesLivres)
+# The debug build, its suite and the style checks, which read its
+# compile commands.
+chaineDebug() {
+    executer build-debug compilerPreset debug || return
+    executer tests-debug ctest --preset debug -j "$processeurs" \
+        --output-junit "$journaux/tests-debug.xml"
+    executer style tools/check-style.sh build/debug
+}
+
+# The release build, then the end-to-end tests (label bout-en-bout) of the
+# debug build, once its suite has run, each against the shipped program it
+# judges; those of the seam program, whose names end with _essai, learn
+# nothing new there and are left out. Then the packages, which the release
+# build directory makes.
+chaineRelease() {
+    executer build-release compilerLivres || return
+    attendreEtape tests-debug || true
+    local livresVariables
+    mapfile -t livresVariables < <(variablesDesLivres)
+    executer tests-release env "${livresVariables[@]}" ctest --test-dir build/debug \
+        -L bout-en-bout -E '_essai$' --output-on-failure -j "$processeurs" \
+        --output-junit "$journaux/tests-release.xml"
+    executer package tools/check-package.sh
+}
+
+chaineSanitize() {
+    executer build-sanitize compilerPreset sanitize || return
+    executer tests-sanitize ctest --preset sanitize -j "$processeurs" \
+        --output-junit "$journaux/tests-sanitize.xml"
+}
+
+# Each chain in its own process group, so that stopping the run stops
+# everything it started.
+set -m
+rm -f "$journaux"/*.fin "$journaux"/*.xml "$journaux"/*.pid
+chaineDebug &
+executer coverage tools/coverage.sh --output-junit "$journaux/coverage.xml" &
+chaineRelease &
+chaineSanitize &
+if ((secondesFuzz > 0)); then
+    executer fuzz fuzz/run "$secondesFuzz" &
+    echo $! >"$journaux/fuzz.log.pid"
+fi
+set +m
+
+construit "build (debug)" build-debug
+rapporter "tests (debug)" tests-debug
+rapporter "coverage of src/ (gcovr, 100 % required)" coverage
+rapporter "style (clang-format, clang-tidy)" style
+construit "build (release), installed stripped" build-release
 nomsLivres=$(cd "$livres/bin" && echo *)
-etape "end-to-end tests of the shipped ${nomsLivres// /, }" tests-release \
-    env "${livresVariables[@]}" ctest --test-dir build/debug -L bout-en-bout -E '_essai$' \
-    --output-on-failure -j 4 --output-junit "$journaux/tests-release.xml"
-etape "Debian packages (facture, facture-pdf)" package tools/check-package.sh
-fuzzer
-construire "build (sanitizers)" build-sanitize compilerPreset sanitize
+rapporter "end-to-end tests of the shipped ${nomsLivres// /, }" tests-release
+rapporter "Debian packages (facture, facture-pdf)" package
+if ((secondesFuzz == 0)); then
+    libeller "fuzzing"
+    echo "none    (FACTURE_FUZZ_SECONDS=0)"
+else
+    rapporterSuivi "fuzzing, $secondesFuzz s" fuzz
+fi
+construit "build (sanitizers)" build-sanitize
 echo "(valgrind cannot run a sanitized program: the sanitized build has no memcheck runs)"
-etape "tests (sanitizers)" tests-sanitize \
-    ctest --preset sanitize --output-junit "$journaux/tests-sanitize.xml"
+rapporter "tests (sanitizers)" tests-sanitize
 compterEtSortir

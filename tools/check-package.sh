@@ -24,7 +24,7 @@ require_packages "${FACTURE_PAQUETS_PAQUET[@]}"
 release=${1:-build/release}
 # facture-pdf is required here, not built only where its libraries are.
 configure_build "$release" --preset release -B "$release" -DFACTURE_PDF=ON >/dev/null
-cmake --build "$release" --parallel 4 >/dev/null
+cmake --build "$release" --parallel "$(nproc)" >/dev/null
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 output=$release/package
