@@ -4,6 +4,7 @@
 
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,5 +81,66 @@ TEST_P(Isole, leChampNeDebordeJamaisDeSesIsolats) {
 }
 
 INSTANCIER_TABLE(Champs, Isole, ISOLES);
+
+// Every sequence of one and two bytes, every one of three that starts
+// with E0 to EF, and those of four that start with F0 to F7 followed by
+// any byte and by two of 41, 80, BF and C0, judged against Python's own
+// UTF-8 decoder: each byte of what it rejects becomes one U+FFFD, and the
+// characters it decodes are shown by the rules above, written here apart.
+// Python writes each case as the lengths of the bytes and of their
+// visible text, then both.
+constexpr char ORACLE[] = R"(
+import codecs, sys
+codecs.register_error('parOctet', lambda e: ('\ufffd' * (e.end - e.start), e.end))
+NON = {p * 0x10000 + f for p in range(17) for f in (0xFFFE, 0xFFFF)} | set(range(0xFDD0, 0xFDF0))
+def visible(octets):
+    out = []
+    for c in octets.decode('utf-8', 'parOctet'):
+        u = ord(c)
+        if u < 0x20: out.append(chr(0x2400 + u))
+        elif u == 0x7F: out.append('\u2421')
+        elif 0x80 <= u <= 0x9F or u in NON: out.append('\ufffd')
+        elif u in (0x2028, 0x2029): out.append('\u2424')
+        else: out.append(c)
+    return ''.join(out).encode()
+def suites():
+    for a in range(256): yield bytes([a])
+    for a in range(256):
+        for b in range(256): yield bytes([a, b])
+    for a in range(0xE0, 0xF0):
+        for b in range(256):
+            for c in range(256): yield bytes([a, b, c])
+    for a in range(0xF0, 0xF8):
+        for b in range(256):
+            for c in (0x41, 0x80, 0xBF, 0xC0):
+                for d in (0x41, 0x80, 0xBF, 0xC0): yield bytes([a, b, c, d])
+tampon = bytearray()
+for s in suites():
+    v = visible(s)
+    tampon += bytes([len(s), len(v)]) + s + v
+sys.stdout.buffer.write(tampon)
+)";
+
+TEST(Visible, chaqueSuiteDeUnAQuatreOctetsCommeLeDecodeurDePython) {
+    Lancement lancement{{"/usr/bin/python3", "-c", ORACLE}};
+    lancement.delai = std::chrono::milliseconds(120000);
+    const Execution python = executer(lancement);
+    ASSERT_EQ(resume(python), "exit 0") << python.erreurs;
+    const std::string &cas = python.sortie;
+    size_t suites = 0;
+    size_t ecarts = 0;
+    for (size_t i = 0; i + 2 <= cas.size(); ++suites) {
+        const size_t longueur = static_cast<unsigned char>(cas[i]);
+        const size_t longueurVisible = static_cast<unsigned char>(cas[i + 1]);
+        const std::string octets = cas.substr(i + 2, longueur);
+        const std::string attendu = cas.substr(i + 2 + longueur, longueurVisible);
+        i += 2 + longueur + longueurVisible;
+        if (texteVisible(octets) != attendu && ++ecarts <= 5) {
+            EXPECT_OCTETS(attendu, texteVisible(octets)) << "for the bytes " << echapper(octets);
+        }
+    }
+    EXPECT_EQ(ecarts, 0U);
+    EXPECT_EQ(suites, 1147136U);
+}
 
 } // namespace
