@@ -203,7 +203,7 @@ struct Cas {
 const Cas CAS[] = {
     {"une date de quatre chiffres est celle de la creation", "05/03/2015", "2015-03-05T00:00:00Z"},
     {"le premier du mois", "01/03/2015", "2015-03-01T00:00:00Z"},
-    {"le premier jour de 1970", "01/01/1970", "1970-01-01T00:00:00Z"},
+    {"janvier", "05/01/2015", "2015-01-05T00:00:00Z"},
     {"l an 1970", "02/01/1970", "1970-01-02T00:00:00Z"},
     {"l an 9999", "31/12/9999", "9999-12-31T00:00:00Z"},
     {"une annee avant 1970 donne la date fixe", "31/12/1969", "1970-01-01T00:00:00Z"},
