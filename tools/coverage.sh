@@ -3,8 +3,8 @@
 # build/coverage with gcc's --coverage on src/ alone, the whole suite on
 # fresh counters (the end-to-end children write theirs as they exit), then
 # gcovr on src/, exception edges left out since the program never throws.
-# Prints the figures, then every line and branch left uncovered; fails
-# unless both lines and branches are at 100 %. Its arguments are given to
+# Prints the figures, then every line and branch left uncovered; run as
+# root, fails unless both lines and branches are at 100 %. Its arguments are given to
 # ctest (the test command asks for a JUnit report).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,14 +26,22 @@ ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure "$@"
 
 filtres=(--root . --filter 'src/' --exclude-throw-branches --object-directory "$build"
     --exclude-directories "$build/CMakeFiles/[0-9.]+")
+# As root (CI, the developers' machines) every test runs and the gate is
+# 100 %. Anyone else skips the tests that need root (a clerk dropped to
+# nobody, a FUSE mount), whose lines then stay unrun: the figures are
+# shown, and said to be a user's, but do not fail the stage.
+seuil=(--fail-under-line 100 --fail-under-branch 100)
+if ((EUID != 0)); then
+    seuil=()
+    echo "coverage: run as $(id -un), not root: the tests that need root were skipped, so the figures may be below 100 % without failing this stage"
+fi
 statut=0
 # The report goes to a file of the build: gcovr checks that it can write
 # its output by creating and then unlinking it, so given /dev/null it would
 # remove the device for the whole machine (it runs as root) and leave its
 # report there as a regular file, which every program then reads as
 # /dev/null.
-gcovr "${filtres[@]}" --print-summary --fail-under-line 100 --fail-under-branch 100 \
-    --txt "$build/coverage.txt" || statut=$?
+gcovr "${filtres[@]}" --print-summary "${seuil[@]}" --txt "$build/coverage.txt" || statut=$?
 echo "== lines not run"
 gcovr "${filtres[@]}" --txt - | grep -v -e ' 100%' -e ' --%' || true
 echo "== branches not taken"
