@@ -36,9 +36,12 @@ static void acceptee(std::string_view entree, const FactureLue &lue) {
     for (const LigneLue &ligne : lue.lignes) {
         texteVisible(ligne.designation);
         montantFrancais(ligne.prixHTVA);
-        montantFrancais(ligne.montant);
     }
-    totauxFrancais(lue.total);
+    const MontantsFacture montants = montantsFacture(&lue);
+    exiger(montants.lignes.size() == lue.lignes.size(), "not one net amount per row", entree);
+    for (const std::string *montant : {&montants.totalHTVA, &montants.tva, &montants.totalTVAC}) {
+        montantFrancais(*montant);
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille) {

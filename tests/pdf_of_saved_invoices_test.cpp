@@ -1,14 +1,15 @@
 // facture-pdf on the files facture itself saves, from the corpus
 // dialogues and from dialogues that type the widest and strangest fields:
 // each PDF passes qpdf's check, poppler and mupdf read it, its fonts are
-// embedded, pdftotext gives back every field, designation and amount, and
-// the words' boxes show the layout: all inside the margins, no two
+// embedded, pdftotext gives back every field and designation, and every
+// amount as EN 16931 counts it (Python's decimal module judges), and the
+// words' boxes show the layout: all inside the margins, no two
 // overlapping, the amounts right-aligned in their columns.
-#include "pdf/amounts.hpp"
 #include "pdf/saved_invoice.hpp"
 #include "pdf/visible_text.hpp"
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
+#include "support/decimal_amounts.hpp"
 #include "support/pdf_readers.hpp"
 #include "support/pdf_runs.hpp"
 
@@ -16,8 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -73,6 +74,16 @@ std::vector<Cas> lesCas() {
                                 {{W34, FLOTTANT_MAXIMAL, "-2147483648"},
                                  {W34, FLOTTANT_MAXIMAL, "2147483647"},
                                  {W34, std::string("-") + FLOTTANT_MAXIMAL, "20"}})});
+    table.push_back({"les sommes les plus larges",
+                     dialogueDe({"31/12/123456", W32, W32, W32, "-2147483648", W32,
+                                 std::string(11, 'W'), W32, "01/01/1980"},
+                                {{W34, std::string("-") + FLOTTANT_MAXIMAL, "-2147483648"},
+                                 {W34, std::string("-") + FLOTTANT_MAXIMAL, "-2147483648"},
+                                 {W34, std::string("-") + FLOTTANT_MAXIMAL, "-2147483648"}})});
+    table.push_back({"l'exemple d'une TVA d'un demi centime",
+                     dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin",
+                                 "04 123 456", "martin", "01/01/1980"},
+                                {{"Velo", "692.50", "1"}})});
     table.push_back({"des caracteres larges et combinants",
                      dialogueDe({"29/02/2024", "漢字漢字漢字漢字漢字", "ＡＢＣＤＥＦＧＨＩＪ",
                                  "e\xcc\x81"
@@ -114,8 +125,16 @@ std::vector<Cas> lesCas() {
 
 class PdfDUneFactureSauvee : public testing::TestWithParam<Cas> {};
 
+// An amount in the French form, "-1234.56" giving "-1234,56 €", but for
+// the narrow spaces between its groups of digits, which the comparisons
+// leave out as they leave out every blank.
+std::string enEuros(std::string decimal) {
+    decimal[decimal.find('.')] = ',';
+    return decimal + "\u00a0€";
+}
+
 // What the page must show: every text, as it is drawn, and among them the
-// amounts, the rows' and then the three sums.
+// amounts, the rows' unit prices and net amounts and then the three sums.
 struct Attendus {
     std::vector<std::string> textes;
     std::vector<std::string> montants;
@@ -134,28 +153,18 @@ Attendus attendus(const FactureSauvee &sauvee) {
                                      &client.codePostal, &client.telephone, &client.email}) {
         page.textes.push_back(texteVisible(*champ));
     }
-    for (const LigneLue &ligne : facture.lignes) {
-        page.textes.push_back(texteVisible(ligne.designation));
-        page.textes.push_back(texteVisible(ligne.quantite));
-        page.montants.push_back(montantFrancais(ligne.prixHTVA));
-        page.montants.push_back(montantFrancais(ligne.montant));
+    const MontantsFacture montants = montantsSelonPython({facture}).front();
+    for (size_t i = 0; i < facture.lignes.size(); ++i) {
+        page.textes.push_back(texteVisible(facture.lignes[i].designation));
+        page.textes.push_back(texteVisible(facture.lignes[i].quantite));
+        page.montants.push_back(enEuros(facture.lignes[i].prixHTVA));
+        page.montants.push_back(enEuros(montants.lignes[i]));
     }
-    const TotauxFrancais totaux = totauxFrancais(facture.total);
-    page.montants.insert(page.montants.end(), {totaux.htva, totaux.tva, totaux.tvac});
+    const std::string sommes[] = {enEuros(montants.totalHTVA), enEuros(montants.tva),
+                                  enEuros(montants.totalTVAC)};
+    page.montants.insert(page.montants.end(), std::begin(sommes), std::end(sommes));
     page.textes.insert(page.textes.end(), page.montants.begin(), page.montants.end());
     return page;
-}
-
-// The last word of an amount, after its last blank: "€", or "inf" alone.
-std::string dernierMot(const std::string &montant) {
-    size_t debut = 0;
-    for (const char *blanc : {" ", "\u00a0", "\u202f"}) {
-        const size_t trouve = montant.rfind(blanc);
-        if (trouve != std::string::npos) {
-            debut = std::max(debut, trouve + strlen(blanc));
-        }
-    }
-    return montant.substr(debut);
 }
 
 struct Produit {
@@ -204,15 +213,84 @@ TEST_P(PdfDUneFactureSauvee, QpdfPopplerEtMupdfLeLisentEtSesPolicesSontIncluses)
     EXPECT_GE(nombre, 1) << polices.sortie;
 }
 
+// The amounts in pdftotext's text, sorted, without their blanks: each line
+// that ends with the euro sign, after the lines right above it that hold
+// two groups of digits or more, where the amount wraps (a quantity is a
+// single group, a text between two blocks an empty line).
+std::vector<std::string> montantsDuTexte(const std::string &texte) {
+    static const std::regex GROUPES("-?[0-9]{1,3}( [0-9]{3})+");
+    std::vector<std::string> lignes;
+    std::istringstream flux(texte);
+    for (std::string ligne; std::getline(flux, ligne);) {
+        lignes.push_back(ligne);
+    }
+    std::vector<std::string> montants;
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        if (!lignes[i].ends_with("€")) {
+            continue;
+        }
+        std::string montant = lignes[i];
+        for (size_t j = i; j > 0 && std::regex_match(lignes[j - 1], GROUPES); --j) {
+            montant = lignes[j - 1] + montant;
+        }
+        montants.push_back(sansBlancs(montant));
+    }
+    std::sort(montants.begin(), montants.end());
+    return montants;
+}
+
 TEST_P(PdfDUneFactureSauvee, PdftotextRendChaqueChampChaqueDesignationEtChaqueMontant) {
     const Produit produit = produire(GetParam().dialogue);
     const Execution texte = lirePdfAvec({"/usr/bin/pdftotext", "document.pdf", "-"}, produit.pdf);
     ASSERT_EQ(resume(texte), "exit 0") << texte.erreurs;
     const std::string page = sansBlancs(texte.sortie);
-    for (const std::string &attendu : attendus(produit.sauvee).textes) {
+    const Attendus voulu = attendus(produit.sauvee);
+    for (const std::string &attendu : voulu.textes) {
         EXPECT_NE(page.find(sansBlancs(attendu)), std::string::npos)
             << "missing: " << attendu << "\nin:\n"
             << texte.sortie;
+    }
+    std::vector<std::string> montants;
+    for (const std::string &montant : voulu.montants) {
+        montants.push_back(sansBlancs(montant));
+    }
+    std::sort(montants.begin(), montants.end());
+    EXPECT_EQ(montants, montantsDuTexte(texte.sortie)) << texte.sortie;
+}
+
+// The words on the line of a label, right of it, joined without blanks:
+// the first line of the sum the label names.
+std::string ligneApres(const PagePdf &page, const std::vector<std::string> &etiquette) {
+    for (size_t i = 0; i + etiquette.size() <= page.mots.size(); ++i) {
+        if (!std::equal(
+                etiquette.begin(), etiquette.end(), page.mots.begin() + i,
+                [](const std::string &texte, const Mot &mot) { return texte == mot.texte; })) {
+            continue;
+        }
+        const Mot &fin = page.mots[i + etiquette.size() - 1];
+        std::string ligne;
+        for (const Mot &mot : page.mots) {
+            if (mot.gauche > fin.droite && std::fabs(mot.haut - fin.haut) < TOLERANCE) {
+                ligne += mot.texte;
+            }
+        }
+        return sansBlancs(ligne);
+    }
+    return "";
+}
+
+// Each sum starts on its label's line, right of it, even where it wraps.
+TEST_P(PdfDUneFactureSauvee, ChaqueSommeSurLaLigneDeSonEtiquette) {
+    const Produit produit = produire(GetParam().dialogue);
+    const PagePdf page = pageDuPdf(produit.pdf);
+    const Attendus voulu = attendus(produit.sauvee);
+    const std::vector<std::string> etiquettes[] = {
+        {"Total", "HTVA"}, {"TVA", "21", "%"}, {"Total", "TVAC"}};
+    for (size_t i = 0; i < std::size(etiquettes); ++i) {
+        const std::string somme = sansBlancs(voulu.montants[voulu.montants.size() - 3 + i]);
+        const std::string ligne = ligneApres(page, etiquettes[i]);
+        EXPECT_TRUE(!ligne.empty() && somme.starts_with(ligne))
+            << etiquettes[i].front() << ": " << ligne << " is not the start of " << somme;
     }
 }
 
@@ -239,32 +317,28 @@ TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAl
         }
     }
     // Each amount ends against its column's right edge: the unit prices'
-    // column, and the column of the amounts VAT included, which the three
-    // sums share. Its last word is found even where it wraps.
+    // column, and the column of the net amounts, which the three sums
+    // share. Its last word, the euro sign, is found even where it wraps.
     const Attendus voulu = attendus(produit.sauvee);
-    std::vector<std::string> fins;
-    for (const std::string &montant : voulu.montants) {
-        fins.push_back(dernierMot(montant));
-    }
     std::vector<double> bords;
     for (const Mot &mot : page.mots) {
-        if (std::any_of(fins.begin(), fins.end(),
-                        [&](const std::string &fin) { return mot.texte.ends_with(fin); })) {
+        if (mot.texte.ends_with("€")) {
             bords.push_back(mot.droite);
         }
     }
     ASSERT_EQ(bords.size(), voulu.montants.size());
     const double prixUnitaires = *std::min_element(bords.begin(), bords.end());
-    const double prixTVAC = *std::max_element(bords.begin(), bords.end());
-    EXPECT_GT(prixTVAC, prixUnitaires + 50);
+    const double montantsHTVA = *std::max_element(bords.begin(), bords.end());
+    EXPECT_GT(montantsHTVA, prixUnitaires + 50);
     for (const double bord : bords) {
         EXPECT_TRUE(std::fabs(bord - prixUnitaires) < ALIGNEMENT ||
-                    std::fabs(bord - prixTVAC) < ALIGNEMENT)
+                    std::fabs(bord - montantsHTVA) < ALIGNEMENT)
             << bord;
     }
-    EXPECT_EQ(std::count_if(bords.begin(), bords.end(),
-                            [&](double bord) { return std::fabs(bord - prixTVAC) < ALIGNEMENT; }),
-              static_cast<long>(voulu.rangees + 3));
+    EXPECT_EQ(
+        std::count_if(bords.begin(), bords.end(),
+                      [&](double bord) { return std::fabs(bord - montantsHTVA) < ALIGNEMENT; }),
+        static_cast<long>(voulu.rangees + 3));
 }
 
 using cas::PrintTo;

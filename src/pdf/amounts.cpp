@@ -1,7 +1,9 @@
-// The amounts in the French form, from the file's digits alone. The sums
-// are counted in cents with GMP's integers, so that a total of any size
-// (a float reaches 3.4e38) is divided and rounded exactly.
+// The amounts of a saved invoice, from the file's digits alone. They are
+// counted in cents with GMP's integers, so that a unit price of any size
+// (a float reaches 3.4e38) times any 32-bit quantity comes out exact.
 #include "pdf/amounts.hpp"
+
+#include "pdf/saved_invoice.hpp"
 
 #include <gmp.h>
 
@@ -48,25 +50,23 @@ struct Entier {
     Entier &operator=(const Entier &) = delete;
 };
 
-// A signed count of cents in the French form; zero has no sign.
-std::string centimesEnFrancais(const mpz_t centimes) {
+// A signed count of cents as a decimal with a point; zero has no sign,
+// since GMP's integers have none.
+std::string centimesEnDecimal(const mpz_t centimes) {
     std::string chiffres(mpz_sizeinbase(centimes, 10) + 2, '\0');
     mpz_get_str(chiffres.data(), 10, centimes);
     chiffres.resize(chiffres.find('\0'));
-    const bool negatif = chiffres.starts_with('-');
-    if (negatif) {
-        chiffres.erase(0, 1);
+    const size_t signe = chiffres.starts_with('-') ? 1 : 0;
+    if (chiffres.size() - signe < 3) {
+        chiffres.insert(signe, 3 - (chiffres.size() - signe), '0');
     }
-    if (chiffres.size() < 3) {
-        chiffres.insert(0, 3 - chiffres.size(), '0');
-    }
-    const size_t virgule = chiffres.size() - 2;
-    return enFrancais(negatif, std::string_view(chiffres).substr(0, virgule),
-                      std::string_view(chiffres).substr(virgule));
+    chiffres.insert(chiffres.size() - 2, 1, POINT);
+    return chiffres;
 }
 
-// Half a unit of the dividend, or more, rounds its quotient away from
-// zero: the magnitude is divided, the sign put back.
+// Half a unit of the divisor, or more, rounds the quotient away from zero:
+// the magnitude is divided, the sign put back. The quotient may be the
+// dividend itself.
 void diviserArrondi(mpz_t quotient, const mpz_t dividende, unsigned long diviseur) {
     const int signe = mpz_sgn(dividende);
     Entier grandeur;
@@ -80,10 +80,27 @@ void diviserArrondi(mpz_t quotient, const mpz_t dividende, unsigned long diviseu
     }
 }
 
-constexpr unsigned long MILLIONIEMES_PAR_CENTIME = 10000;
-constexpr unsigned long CENTIMES_PAR_EURO = 100;
-constexpr unsigned long TVAC_POUR_100_HTVA = 121;
-constexpr size_t DECIMALES_TOTAL = 6;
+// The reduction keeps 9 tenths of a row; the VAT is 21 hundredths.
+constexpr unsigned long DIXIEMES_GARDES = 9;
+constexpr unsigned long DIXIEMES = 10;
+constexpr unsigned long CENTIEMES_TVA = 21;
+constexpr unsigned long CENTIEMES = 100;
+
+// A row's net amount in cents: its unit price's digits without the point
+// are its cents. The row's mark, which the reader has checked against
+// its quantity, says whether it has the reduction.
+void montantNet(mpz_t net, const LigneLue &ligne) {
+    std::string centimes = ligne.prixHTVA;
+    centimes.erase(centimes.find(POINT), 1);
+    mpz_set_str(net, centimes.c_str(), 10);
+    Entier quantite;
+    mpz_set_str(quantite.v, ligne.quantite.c_str(), 10);
+    mpz_mul(net, net, quantite.v);
+    if (ligne.reduite) {
+        mpz_mul_ui(net, net, DIXIEMES_GARDES);
+        diviserArrondi(net, net, DIXIEMES);
+    }
+}
 
 } // namespace
 
@@ -98,26 +115,22 @@ std::string montantFrancais(std::string_view chiffres) {
     return enFrancais(negatif, grandeur.substr(0, point), grandeur.substr(point + 1));
 }
 
-TotauxFrancais totauxFrancais(std::string_view total) {
-    if (totalNonFini(total)) {
-        const std::string mot(total);
-        return {mot, mot, mot};
-    }
-    // The total in millionths of a euro, its six decimals as they stand.
-    std::string millioniemes(total);
-    millioniemes.erase(millioniemes.size() - DECIMALES_TOTAL - 1, 1);
-    Entier exact;
-    Entier tvac;
+MontantsFacture montantsFacture(const FactureLue *facture) {
+    MontantsFacture montants;
     Entier htva;
+    for (const LigneLue &ligne : facture->lignes) {
+        Entier net;
+        montantNet(net.v, ligne);
+        mpz_add(htva.v, htva.v, net.v);
+        montants.lignes.push_back(centimesEnDecimal(net.v));
+    }
     Entier tva;
-    mpz_set_str(exact.v, millioniemes.c_str(), 10);
-    diviserArrondi(tvac.v, exact.v, MILLIONIEMES_PAR_CENTIME);
-    mpz_mul_ui(exact.v, tvac.v, CENTIMES_PAR_EURO);
-    diviserArrondi(htva.v, exact.v, TVAC_POUR_100_HTVA);
-    mpz_sub(tva.v, tvac.v, htva.v);
-    TotauxFrancais totaux;
-    totaux.tvac = centimesEnFrancais(tvac.v);
-    totaux.htva = centimesEnFrancais(htva.v);
-    totaux.tva = centimesEnFrancais(tva.v);
-    return totaux;
+    mpz_mul_ui(tva.v, htva.v, CENTIEMES_TVA);
+    diviserArrondi(tva.v, tva.v, CENTIEMES);
+    Entier tvac;
+    mpz_add(tvac.v, htva.v, tva.v);
+    montants.totalHTVA = centimesEnDecimal(htva.v);
+    montants.tva = centimesEnDecimal(tva.v);
+    montants.totalTVAC = centimesEnDecimal(tvac.v);
+    return montants;
 }

@@ -211,7 +211,7 @@ constexpr Colonne COLONNES[] = {
     {"Prix unitaire HTVA", 112, Cadrage::Droite, LIGNES_MONTANT},
     {"Quantité", 66, Cadrage::Droite, 1},
     {"Remise", 50, Cadrage::Centre, 1},
-    {"Prix TVAC", LARGEUR_UTILE - 368, Cadrage::Droite, LIGNES_MONTANT},
+    {"Montant HTVA", LARGEUR_UTILE - 368, Cadrage::Droite, LIGNES_MONTANT},
 };
 constexpr size_t NOMBRE_COLONNES = std::size(COLONNES);
 
@@ -244,11 +244,11 @@ void dessinerRangee(Page &page, const Blocs &blocs, const Style &style, bool fon
     filet(page, MARGE, page.y, LARGEUR_UTILE, fond ? 0.8 : 0.4, fond ? 0.55 : 0.80);
 }
 
-Blocs blocsDeLigne(const Page &page, const LigneLue &ligne) {
+Blocs blocsDeLigne(const Page &page, const LigneLue &ligne, const std::string &montant) {
     const Cellules cellules = {texteVisible(ligne.designation),
                                coupable(montantFrancais(ligne.prixHTVA)),
                                texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
-                               coupable(montantFrancais(ligne.montant))};
+                               coupable(montantFrancais(montant))};
     Blocs blocs;
     for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
         blocs[i] = bloc(page, cellules[i], CELLULE, miseDeColonne(COLONNES[i]));
@@ -264,10 +264,13 @@ Blocs blocsDesTitres(const Page &page) {
     return blocs;
 }
 
-void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes) {
+// Each row with its net amount, the column that adds up to the total
+// excluding VAT.
+void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes,
+                     const std::vector<std::string> &montants) {
     dessinerRangee(page, blocsDesTitres(page), TETE, true);
-    for (const LigneLue &ligne : lignes) {
-        dessinerRangee(page, blocsDeLigne(page, ligne), CELLULE, false);
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        dessinerRangee(page, blocsDeLigne(page, lignes[i], montants[i]), CELLULE, false);
     }
     page.y += ECART_PARTIES / 2;
 }
@@ -283,28 +286,27 @@ void dessinerSomme(Page &page, const char *etiquette, const std::string &montant
     const double largeurMontant = LARGEUR_SOMMES - LARGEUR_ETIQUETTE_SOMME - MARGE_CELLULE;
     const Bloc texteEtiquette = fixe(page, etiquette, style, {LARGEUR_ETIQUETTE_SOMME});
     const Bloc texteMontant =
-        bloc(page, coupable(montant), style,
+        bloc(page, coupable(montantFrancais(montant)), style,
              {largeurMontant, Cadrage::Droite, LIGNES_MONTANT, TAILLE_MONTANT_MINIMALE});
     poser(page.cairo, texteEtiquette, style, gauche + MARGE_CELLULE, page.y);
     poser(page.cairo, texteMontant, style, gauche + LARGEUR_ETIQUETTE_SOMME, page.y);
     page.y += std::max(hauteur(texteEtiquette), hauteur(texteMontant)) + ECART_LIGNES;
 }
 
-void dessinerSommes(Page &page, const std::string &total) {
-    const TotauxFrancais totaux = totauxFrancais(total);
-    dessinerSomme(page, "Total HTVA", totaux.htva, SOMME);
-    dessinerSomme(page, "TVA 21 %", totaux.tva, SOMME);
+void dessinerSommes(Page &page, const MontantsFacture &montants) {
+    dessinerSomme(page, "Total HTVA", montants.totalHTVA, SOMME);
+    dessinerSomme(page, "TVA 21 %", montants.tva, SOMME);
     page.y += ECART_LIGNES;
     filet(page, MARGE + LARGEUR_UTILE - LARGEUR_SOMMES, page.y, LARGEUR_SOMMES, 0.8, 0.55);
     page.y += 2 * ECART_LIGNES;
-    dessinerSomme(page, "Total TVAC", totaux.tvac, SOMME_FINALE);
+    dessinerSomme(page, "Total TVAC", montants.totalTVAC, SOMME_FINALE);
 }
 
 // ---- The foot ---------------------------------------------------------
 
 void dessinerPied(const Page &page) {
     const Bloc pied =
-        fixe(page, NOM_FIRME + " · " + ADRESSE_FIRME + " · Montants en euros, TVA de 21 % comprise",
+        fixe(page, NOM_FIRME + " · " + ADRESSE_FIRME + " · Montants en euros, TVA de 21 % en sus",
              PIED, {LARGEUR_UTILE, Cadrage::Centre});
     const double y = HAUTEUR_PAGE - MARGE - hauteur(pied);
     filet(page, MARGE, y - 8, LARGEUR_UTILE, 0.4, 0.80);
@@ -333,8 +335,9 @@ void dessinerPage(cairo_t *cairo, Polices *polices, const FactureLue *facture,
     Page page{cairo, polices, MARGE};
     dessinerEntete(page, facture, reference);
     dessinerClient(page, &facture->client);
-    dessinerTableau(page, facture->lignes);
-    dessinerSommes(page, facture->total);
+    const MontantsFacture montants = montantsFacture(facture);
+    dessinerTableau(page, facture->lignes, montants.lignes);
+    dessinerSommes(page, montants);
     dessinerPied(page);
 }
 
