@@ -98,7 +98,8 @@ bool lireFichierFacture(const std::string &chemin, FactureLue *facture) {
         return false;
     }
     if (const std::optional<ErreurLecture> erreur = lireFacture(octets, facture)) {
-        signaler(chemin + ":" + std::to_string(erreur->ligne) + ": " + erreur->message);
+        signaler(surUneLigne(chemin) + ":" + std::to_string(erreur->ligne) + ": " +
+                 erreur->message);
         return false;
     }
     return true;

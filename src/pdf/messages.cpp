@@ -1,15 +1,31 @@
 // The program's messages on standard error, in French whatever the locale,
-// each naming the program first, as the usual tools do. The texts of the
-// error numbers are those of the C library's French catalog (Debian's
-// libc-l10n), written here since the program never changes its locale:
-// every number the C library names, so that no call, on whatever file
-// system, gives a text that is not French.
+// each naming the program first, as the usual tools do, and each on one
+// line whatever the names it holds. The texts of the error numbers are
+// those of the C library's French catalog (Debian's libc-l10n), written
+// here since the program never changes its locale: every number the C
+// library names, so that no call, on whatever file system, gives a text
+// that is not French.
 #include "pdf/pdf.hpp"
 
 #include <cerrno>
 #include <cstdio>
 
 namespace {
+
+// The C names of the control bytes from \a (7) to \r (13).
+constexpr char LETTRES_DE_COMMANDE[] = "abtnvfr";
+
+// A control byte as C writes it in a string: its letter where it has one,
+// else three octal digits, so that what follows can never be read as part
+// of it.
+std::string echappement(unsigned char octet) {
+    if (octet >= '\a' && octet <= '\r') {
+        return {'\\', LETTRES_DE_COMMANDE[octet - '\a']};
+    }
+    char octal[5];
+    snprintf(octal, sizeof octal, "\\%03o", octet);
+    return octal;
+}
 
 struct TexteErreur {
     int erreur;
@@ -152,12 +168,27 @@ constexpr TexteErreur TEXTES_ERREUR[] = {
 
 } // namespace
 
+std::string surUneLigne(const std::string &texte) {
+    std::string visible;
+    for (const char caractere : texte) {
+        const auto octet = static_cast<unsigned char>(caractere);
+        if (octet == '\\') {
+            visible += "\\\\";
+        } else if (octet < ' ' || octet == 0x7f) {
+            visible += echappement(octet);
+        } else {
+            visible += caractere;
+        }
+    }
+    return visible;
+}
+
 void signaler(const std::string &texte) {
     fprintf(stderr, "facture-pdf: %s\n", texte.c_str());
 }
 
 void signalerFichier(const std::string &fichier, const std::string &texte) {
-    signaler(fichier + ": " + texte);
+    signaler(surUneLigne(fichier) + ": " + texte);
 }
 
 // A number the C library does not name has its text too, "Erreur inconnue"

@@ -100,8 +100,8 @@ bool remplacerPdf(const std::string &chemin, const std::string &pdf) {
     std::string temporaire;
     const int descripteur = creerTemporaire(dossier, &temporaire);
     if (descripteur < 0) {
-        signalerFichier(chemin, "création impossible dans le dossier « " + dossier + " » (" +
-                                    texteErreur(errno) + ")");
+        signalerFichier(chemin, "création impossible dans le dossier « " + surUneLigne(dossier) +
+                                    " » (" + texteErreur(errno) + ")");
         return false;
     }
     if (const std::string echec = remplir(descripteur, pdf, true); !echec.empty()) {

@@ -46,9 +46,14 @@ void neutraliserEnvironnement();
 
 // ---- The messages (messages.cpp) ------------------------------------------
 
+// A text the caller gave (a file's name, an argument) as a message shows
+// it, on one line: each control byte, newline and tab among them, in C's
+// form (\n, \t, \033), the backslash doubled so that the form reads back
+// to the very bytes; every other byte, UTF-8 included, as it is.
+std::string surUneLigne(const std::string &texte);
 // "facture-pdf: TEXTE" on standard error.
 void signaler(const std::string &texte);
-// "facture-pdf: FICHIER: TEXTE" on standard error.
+// "facture-pdf: FICHIER: TEXTE" on standard error, FICHIER on one line.
 void signalerFichier(const std::string &fichier, const std::string &texte);
 // The French text of an error number, for the messages.
 std::string texteErreur(int erreur);
