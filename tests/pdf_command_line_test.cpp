@@ -207,7 +207,7 @@ const Cas CAS[] = {
     {"o sur un dossier",
      {"-o", "d", F},
      {fichier(F, FACTURE), dossier("d")},
-     "facture-pdf: d: mise en place impossible (est un dossier)\n",
+     "facture-pdf: d: est un dossier, pas un PDF : il n'est pas remplacé\n",
      1,
      {dossier("d"), fichier(F, FACTURE)}},
     {"o vers un tube que personne ne lit n attend pas",
@@ -258,6 +258,13 @@ const Cas CAS[] = {
      "dossier\\nabsent » (Aucun fichier ou dossier de ce type)\n",
      1,
      {fichier(F, FACTURE)}},
+    {"le nom de la facture que serait la sortie sur une ligne",
+     {"-o", "./facture\n", "facture\n"},
+     {fichier("facture\n", FACTURE)},
+     "facture-pdf: ./facture\\n: est la facture « facture\\n » elle-même : elle n'est pas "
+     "remplacée par son PDF\n",
+     1,
+     {fichier("facture\n", FACTURE)}},
     {"un argument de j sur une ligne",
      {"-j", "1\n2", F},
      {fichier(F, FACTURE)},
@@ -276,6 +283,35 @@ const Cas CAS[] = {
      std::string("facture-pdf: option invalide « --out\\tput »\n") + ESSAYER,
      2,
      {fichier(F, FACTURE)}},
+    {"la cible d un lien qui ne s examine plus",
+     {"-o", "lien", F},
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "facture-pdf: lien: lien impossible à suivre (Erreur d'entrée/sortie) : il n'est pas "
+     "remplacé\n",
+     1,
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "",
+     false,
+     "examinerChemin:2:5"},
+    {"le nom d un lien qui ne se resout pas",
+     {"-o", "lien", F},
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "facture-pdf: lien: lien impossible à suivre (Permission non accordée) : il n'est pas "
+     "remplacé\n",
+     1,
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "",
+     false,
+     "cheminReel:1:13"},
+    {"o tiret quand la sortie standard ne s examine pas",
+     {"-o", "-", F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE)},
+     UN_PDF,
+     false,
+     "examiner:2:5"},
     {"un fichier nomme avec son dossier",
      {"./" + F},
      {fichier(F, FACTURE)},
@@ -398,11 +434,7 @@ TEST_P(LigneDeCommandePdf, ErreursStatutSortieEtFichiersLaisses) {
         lancement.argv.front() = FACTURE_PDF_ESSAI;
         lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", ligne.panne}};
     }
-    const Execution run = executer(lancement);
-    EXPECT_OCTETS(ligne.erreurs, run.erreurs);
-    EXPECT_EQ(resume(run), "exit " + std::to_string(ligne.statut));
-    EXPECT_OCTETS(ligne.sortie, sansPdf(run.sortie));
-    EXPECT_EQ(decrire(ligne.apres), decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+    verifierIssuePdf(executer(lancement), ligne.erreurs, ligne.statut, ligne.sortie, ligne.apres);
 }
 
 INSTANCIER_TABLE(Cas, LigneDeCommandePdf, CAS);

@@ -9,6 +9,7 @@
 #include "pdf/saved_invoice.hpp"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <span>
@@ -65,6 +66,16 @@ std::string texteErreur(int erreur);
 // returned.
 bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
 
+// The file the last invoice was read from: its name, and its device and
+// inode as its open descriptor saw them. The PDF made from it is judged
+// against it, so that no output, whatever name leads to it, ever takes
+// the place of the invoice itself.
+struct FichierLu {
+    std::string chemin;
+    struct stat etat;
+};
+const FichierLu &fichierLu();
+
 // ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
 
 // The fonts, in a fontconfig configuration of the program's own, loaded
@@ -92,8 +103,10 @@ std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *f
 
 // Puts the PDF's bytes in place of chemin, whole or not at all: an earlier
 // file of that name stays whole until the new one is complete, and a
-// failure leaves nothing behind.
+// failure leaves nothing behind. A device or a pipe is written in place,
+// and a symbolic link is never replaced (output_file.cpp); the invoice
+// read (fichierLu) and a folder are refused.
 bool enregistrerPdf(const std::string &chemin, const std::string &pdf);
 
-// Writes the PDF's bytes on standard output.
+// Writes the PDF's bytes on standard output, unless it is the invoice read.
 bool envoyerPdf(const std::string &pdf);
