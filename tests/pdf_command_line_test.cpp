@@ -63,6 +63,8 @@ struct Cas {
 };
 
 const std::string TROP_GRAND(70000, 'x');
+// A name longer than a folder's entry may be (NAME_MAX, 255 bytes).
+const std::string NOM_TROP_LONG(256, 'n');
 // The largest file read: it is read to its end, then judged.
 const std::string AU_PLAFOND(size_t{64} * 1024, 'x');
 
@@ -210,6 +212,12 @@ const Cas CAS[] = {
      "facture-pdf: d: est un dossier, pas un PDF : il n'est pas remplacé\n",
      1,
      {dossier("d"), fichier(F, FACTURE)}},
+    {"o sous un nom trop long ne laisse pas son fichier temporaire",
+     {"-o", NOM_TROP_LONG, F},
+     {fichier(F, FACTURE)},
+     "facture-pdf: " + NOM_TROP_LONG + ": mise en place impossible (Nom de fichier trop long)\n",
+     1,
+     {fichier(F, FACTURE)}},
     {"o vers un tube que personne ne lit n attend pas",
      {"-o", "t", F},
      {fichier(F, FACTURE), fifo("t")},
