@@ -63,6 +63,8 @@ struct Cas {
 };
 
 const std::string TROP_GRAND(70000, 'x');
+// A name longer than a folder's entry may be (NAME_MAX, 255 bytes).
+const std::string NOM_TROP_LONG(256, 'n');
 // The largest file read: it is read to its end, then judged.
 const std::string AU_PLAFOND(size_t{64} * 1024, 'x');
 
@@ -224,9 +226,15 @@ const Cas CAS[] = {
     {"o sur un dossier",
      {"-o", "d", F},
      {fichier(F, FACTURE), dossier("d")},
-     "facture-pdf: d: mise en place impossible (est un dossier)\n",
+     "facture-pdf: d: est un dossier, pas un PDF : il n'est pas remplacé\n",
      1,
      {dossier("d"), fichier(F, FACTURE)}},
+    {"o sous un nom trop long ne laisse pas son fichier temporaire",
+     {"-o", NOM_TROP_LONG, F},
+     {fichier(F, FACTURE)},
+     "facture-pdf: " + NOM_TROP_LONG + ": mise en place impossible (Nom de fichier trop long)\n",
+     1,
+     {fichier(F, FACTURE)}},
     {"o vers un tube que personne ne lit n attend pas",
      {"-o", "t", F},
      {fichier(F, FACTURE), fifo("t")},
@@ -242,6 +250,93 @@ const Cas CAS[] = {
      "",
      false,
      "ouvrir:2:13"},
+    {"un nom avec un saut de ligne reste sur une ligne",
+     {"a\nb"},
+     {},
+     "facture-pdf: a\\nb: fichier introuvable\n",
+     1,
+     {}},
+    {"chaque octet de commande d un nom est ecrit comme en C",
+     {"\a\b\t\n\v\f\r", "\001\033[31m\037\177"},
+     {},
+     "facture-pdf: \\a\\b\\t\\n\\v\\f\\r: fichier introuvable\n"
+     "facture-pdf: \\001\\033[31m\\037\\177: fichier introuvable\n",
+     1,
+     {}},
+    {"la barre oblique inverse d un nom est doublee et l UTF-8 laisse tel quel",
+     {"anti\\n\\", "Été\xff"},
+     {},
+     "facture-pdf: anti\\\\n\\\\: fichier introuvable\n"
+     "facture-pdf: Été\xff: fichier introuvable\n",
+     1,
+     {}},
+    {"le nom d une facture refusee par le lecteur sur une ligne",
+     {"notes\tdu jour"},
+     {fichier("notes\tdu jour", "bonjour\n")},
+     refusDuLecteur("notes\\tdu jour", "bonjour\n"),
+     1,
+     {fichier("notes\tdu jour", "bonjour\n")}},
+    {"le nom du dossier d une sortie sur une ligne",
+     {"-o", "dossier\nabsent/envoi.pdf", F},
+     {fichier(F, FACTURE)},
+     "facture-pdf: dossier\\nabsent/envoi.pdf: création impossible dans le dossier « "
+     "dossier\\nabsent » (Aucun fichier ou dossier de ce type)\n",
+     1,
+     {fichier(F, FACTURE)}},
+    {"le nom de la facture que serait la sortie sur une ligne",
+     {"-o", "./facture\n", "facture\n"},
+     {fichier("facture\n", FACTURE)},
+     "facture-pdf: ./facture\\n: est la facture « facture\\n » elle-même : elle n'est pas "
+     "remplacée par son PDF\n",
+     1,
+     {fichier("facture\n", FACTURE)}},
+    {"un argument de j sur une ligne",
+     {"-j", "1\n2", F},
+     {fichier(F, FACTURE)},
+     travauxRefuses("1\\n2"),
+     2,
+     {fichier(F, FACTURE)}},
+    {"une option inconnue sur une ligne",
+     {"--cou\nleur", F},
+     {fichier(F, FACTURE)},
+     std::string("facture-pdf: option invalide « --cou\\nleur »\n") + ESSAYER,
+     2,
+     {fichier(F, FACTURE)}},
+    {"l argument manquant d une option nommee sur une ligne",
+     {F, "--out\tput"},
+     {fichier(F, FACTURE)},
+     std::string("facture-pdf: option invalide « --out\\tput »\n") + ESSAYER,
+     2,
+     {fichier(F, FACTURE)}},
+    {"la cible d un lien qui ne s examine plus",
+     {"-o", "lien", F},
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "facture-pdf: lien: lien impossible à suivre (Erreur d'entrée/sortie) : il n'est pas "
+     "remplacé\n",
+     1,
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "",
+     false,
+     "examinerChemin:2:5"},
+    {"le nom d un lien qui ne se resout pas",
+     {"-o", "lien", F},
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "facture-pdf: lien: lien impossible à suivre (Permission non accordée) : il n'est pas "
+     "remplacé\n",
+     1,
+     {fichier(F, FACTURE), fichier("envoi.pdf", "ancien"), lien("lien", "envoi.pdf")},
+     "",
+     false,
+     "cheminReel:1:13"},
+    {"o tiret quand la sortie standard ne s examine pas",
+     {"-o", "-", F},
+     {fichier(F, FACTURE)},
+     "",
+     0,
+     {fichier(F, FACTURE)},
+     UN_PDF,
+     false,
+     "examiner:2:5"},
     {"un fichier nomme avec son dossier",
      {"./" + F},
      {fichier(F, FACTURE)},
@@ -364,11 +459,7 @@ TEST_P(LigneDeCommandePdf, ErreursStatutSortieEtFichiersLaisses) {
         lancement.argv.front() = FACTURE_PDF_ESSAI;
         lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", ligne.panne}};
     }
-    const Execution run = executer(lancement);
-    EXPECT_OCTETS(ligne.erreurs, run.erreurs);
-    EXPECT_EQ(resume(run), "exit " + std::to_string(ligne.statut));
-    EXPECT_OCTETS(ligne.sortie, sansPdf(run.sortie));
-    EXPECT_EQ(decrire(ligne.apres), decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+    verifierIssuePdf(executer(lancement), ligne.erreurs, ligne.statut, ligne.sortie, ligne.apres);
 }
 
 INSTANCIER_TABLE(Cas, LigneDeCommandePdf, CAS);

@@ -45,8 +45,8 @@ std::vector<std::pair<std::string, std::string>> panne(const std::string &appel)
 }
 
 const Cas CAS[] = {
-    {"un disque plein sous une limite de taille",
-     echec("écriture impossible (Fichier trop volumineux)"), INTACT, 4096},
+    {"un disque plein sous une limite de taille", echec("écriture impossible (Fichier trop gros)"),
+     INTACT, 4096},
     {"un dossier en lecture seule pour nobody",
      echec("création impossible dans le dossier « . » (Permission non accordée)"),
      INTACT,
@@ -76,17 +76,17 @@ const Cas CAS[] = {
      {},
      panne("ecrire:1:5,fermer:2:28")},
     {"un renommage refuse",
-     echec("mise en place impossible (Lien croisé de périphéries)"),
+     echec("mise en place impossible (Lien physique inter-périphérique invalide)"),
      INTACT,
      {},
      panne("renommer:1:18")},
-    {"une erreur sans nom francais est nommee par son symbole",
-     echec("écriture impossible (Erreur système EREMOTEIO)"),
+    {"une erreur rare a aussi son texte francais",
+     echec("écriture impossible (Erreur d'entrée/sortie sur l'hôte cible)"),
      INTACT,
      {},
      panne("ecrire:1:121")},
-    {"une erreur inconnue est nommee par son numero",
-     echec("écriture impossible (Erreur système 9999)"),
+    {"une erreur que la bibliotheque C ne nomme pas a son numero",
+     echec("écriture impossible (Erreur inconnue 9999)"),
      INTACT,
      {},
      panne("ecrire:1:9999")},
@@ -119,7 +119,7 @@ struct Illisible {
 
 const Illisible ILLISIBLES[] = {
     {"un etat illisible", "examiner:1:116",
-     "facture-pdf: " + F + ": état illisible (Descripteur de fichier NFS obsolète)\n"},
+     "facture-pdf: " + F + ": état illisible (Panne d'accès au fichier)\n"},
     {"une lecture en echec", "lire:1:5",
      "facture-pdf: " + F + ": lecture impossible (Erreur d'entrée/sortie)\n"},
 };

@@ -40,6 +40,7 @@ declare -A FACTURE_SONDES=(
     [poppler-utils]=cmd:pdftotext
     [mupdf-tools]=cmd:mutool
     [python3-debian]=file:/usr/lib/python3/dist-packages/debian/copyright.py
+    [libc-l10n]=file:/usr/share/locale/fr/LC_MESSAGES/libc.mo
     [enscript]=cmd:enscript
     [ghostscript]=cmd:ps2pdf
 )
@@ -97,7 +98,7 @@ FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" "${FACTURE_PAQUETS_PDF
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils lintian
     devscripts gcovr sshfs openssh-sftp-server socat "${FACTURE_PAQUETS_PDF[@]}"
-    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}" python3-debian)
+    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}" python3-debian libc-l10n)
 
 # What the mutation script (tools/mutate.py) needs besides: it runs the suite.
 FACTURE_PAQUETS_MUTATION=(python3 "${FACTURE_PAQUETS_TESTS[@]}")

@@ -59,11 +59,12 @@ std::string optionRefusee(char **argv) {
 }
 
 int optionInconnue(char **argv) {
-    return mauvaisUsage("option invalide « " + optionRefusee(argv) + " »");
+    return mauvaisUsage("option invalide « " + surUneLigne(optionRefusee(argv)) + " »");
 }
 
 int argumentManquant(char **argv) {
-    return mauvaisUsage("l'option « " + optionRefusee(argv) + " » demande un argument");
+    return mauvaisUsage("l'option « " + surUneLigne(optionRefusee(argv)) +
+                        " » demande un argument");
 }
 
 // The number of -j: a whole number from 1 to TRAVAILLEURS_MAX, written in
@@ -81,7 +82,7 @@ std::optional<int> nombreDeTravaux(const std::string &texte) {
 std::optional<int> lireTravaux(const char *texte, Commande *commande) {
     const std::optional<int> nombre = nombreDeTravaux(texte);
     if (!nombre) {
-        return mauvaisUsage(std::string("nombre de processus invalide « ") + texte +
+        return mauvaisUsage("nombre de processus invalide « " + surUneLigne(texte) +
                             " » : un nombre entier de 1 à " + std::to_string(TRAVAILLEURS_MAX) +
                             " est attendu");
     }

@@ -15,6 +15,8 @@ namespace {
 
 constexpr size_t TAILLE_MAXIMALE = size_t{64} * 1024;
 
+FichierLu dernierLu;
+
 bool refuser(const std::string &chemin, const std::string &texte) {
     signalerFichier(chemin, texte);
     return false;
@@ -67,12 +69,14 @@ bool lireTout(int descripteur, std::string *octets, int *erreur) {
     return true;
 }
 
-// The bytes of the file, or a message.
+// The bytes of the file, or a message. The file is known from then on as
+// the one read.
 bool lireOctets(const std::string &chemin, int descripteur, std::string *octets) {
     struct stat etat;
     if (systeme::examiner(descripteur, &etat) != 0) {
         return refuser(chemin, "état illisible (" + texteErreur(errno) + ")");
     }
+    dernierLu = {chemin, etat};
     if (const std::string texte = texteGenre(etat); !texte.empty()) {
         return refuser(chemin, texte);
     }
@@ -98,8 +102,13 @@ bool lireFichierFacture(const std::string &chemin, FactureLue *facture) {
         return false;
     }
     if (const std::optional<ErreurLecture> erreur = lireFacture(octets, facture)) {
-        signaler(chemin + ":" + std::to_string(erreur->ligne) + ": " + erreur->message);
+        signaler(surUneLigne(chemin) + ":" + std::to_string(erreur->ligne) + ": " +
+                 erreur->message);
         return false;
     }
     return true;
+}
+
+const FichierLu &fichierLu() {
+    return dernierLu;
 }

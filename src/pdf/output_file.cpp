@@ -5,11 +5,25 @@
 // own, on a best-effort basis: the PDF is already whole on stable storage.
 // Whatever fails, the temporary file is removed.
 //
-// An output that already exists as a character device or a named pipe (a
-// terminal, /dev/null, a pipe that lp reads) is written in place instead:
-// a rename would put a regular file where the device or the pipe was, and,
-// run as root, -o /dev/null would take /dev/null from the whole machine.
-// A block device or a socket is refused for the same reason.
+// What the output's name leads to is judged first, by what it is and not
+// by how it is named:
+// - the invoice the PDF is made from, whatever name leads to it (the same
+//   name spelled otherwise, a hard link, a symbolic link), is refused: the
+//   firm's record is never replaced by its PDF;
+// - a folder is refused;
+// - a character device or a named pipe (a terminal, /dev/null, a pipe that
+//   lp reads) is written in place: a rename would put a regular file where
+//   the device or the pipe was, and, run as root, -o /dev/null would take
+//   /dev/null from the whole machine. A block device or a socket is
+//   refused for the same reason;
+// - a symbolic link is never replaced. One that leads to a device or a
+//   pipe (/dev/stdout, a /proc link to an open pipe or terminal) is written
+//   through as the device itself is. For one that leads to a regular file,
+//   that file is replaced as any other is, under its own name, and the
+//   link stays. One that leads nowhere is refused rather than followed:
+//   creating the file it names would write wherever the link's author
+//   (in a shared folder, another user) chose, which is why cp refuses a
+//   dangling destination too.
 #include "pdf/pdf.hpp"
 #include "pdf/system.hpp"
 #include "pdf/temporary_file.hpp"
@@ -62,11 +76,23 @@ std::string remplir(int descripteur, const std::string &pdf, bool synchronise) {
     return echec;
 }
 
+bool refuser(const std::string &chemin, const std::string &texte) {
+    signalerFichier(chemin, texte);
+    return false;
+}
+
 bool abandonner(const std::string &chemin, const std::string &temporaire,
                 const std::string &texte) {
     supprimerTemporaire(temporaire);
-    signalerFichier(chemin, texte);
-    return false;
+    return refuser(chemin, texte);
+}
+
+bool memeFichier(const struct stat &un, const struct stat &autre) {
+    return un.st_dev == autre.st_dev && un.st_ino == autre.st_ino;
+}
+
+std::string texteFactureLue() {
+    return "est la facture « " + surUneLigne(fichierLu().chemin) + " » elle-même";
 }
 
 // A device or a pipe holds no copy to sync. A pipe that nobody reads yet
@@ -74,40 +100,41 @@ bool abandonner(const std::string &chemin, const std::string &temporaire,
 // is then turned off so that a full pipe is waited on like any other.
 bool ecrireEnPlace(const std::string &chemin, const struct stat &etat, const std::string &pdf) {
     if (!S_ISCHR(etat.st_mode) && !S_ISFIFO(etat.st_mode)) {
-        signalerFichier(chemin, "n'est ni un fichier ordinaire, ni un périphérique caractère, ni "
-                                "un tube : il n'est pas remplacé");
-        return false;
+        return refuser(chemin, "n'est ni un fichier ordinaire, ni un périphérique caractère, ni "
+                               "un tube : il n'est pas remplacé");
     }
     const int descripteur =
         systeme::ouvrir(chemin.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0);
     if (descripteur < 0) {
-        signalerFichier(chemin, errno == ENXIO
-                                    ? std::string("aucun programme ne lit ce tube")
-                                    : "ouverture impossible (" + texteErreur(errno) + ")");
-        return false;
+        // ENXIO says that a pipe has no reader, but of a device that it is
+        // not there (/dev/tty without a controlling terminal).
+        return refuser(chemin, errno == ENXIO && S_ISFIFO(etat.st_mode)
+                                   ? std::string("aucun programme ne lit ce tube")
+                                   : "ouverture impossible (" + texteErreur(errno) + ")");
     }
     // Should this fail, a full pipe gives EAGAIN, which the write reports.
     systeme::reglerDrapeaux(descripteur, O_WRONLY);
     if (const std::string echec = remplir(descripteur, pdf, false); !echec.empty()) {
-        signalerFichier(chemin, echec);
-        return false;
+        return refuser(chemin, echec);
     }
     return true;
 }
 
-bool remplacerPdf(const std::string &chemin, const std::string &pdf) {
-    const std::string dossier = dossierDe(chemin);
+// Puts the PDF in place of the regular file cible: the output's own name,
+// or the name of the file its link leads to. The messages name the output
+// as it was given.
+bool remplacerPdf(const std::string &chemin, const std::string &cible, const std::string &pdf) {
+    const std::string dossier = dossierDe(cible);
     std::string temporaire;
     const int descripteur = creerTemporaire(dossier, &temporaire);
     if (descripteur < 0) {
-        signalerFichier(chemin, "création impossible dans le dossier « " + dossier + " » (" +
-                                    texteErreur(errno) + ")");
-        return false;
+        return refuser(chemin, "création impossible dans le dossier « " + surUneLigne(dossier) +
+                                   " » (" + texteErreur(errno) + ")");
     }
     if (const std::string echec = remplir(descripteur, pdf, true); !echec.empty()) {
         return abandonner(chemin, temporaire, echec);
     }
-    if (systeme::renommer(temporaire.c_str(), chemin.c_str()) != 0) {
+    if (systeme::renommer(temporaire.c_str(), cible.c_str()) != 0) {
         return abandonner(chemin, temporaire,
                           "mise en place impossible (" + texteErreur(errno) + ")");
     }
@@ -116,16 +143,75 @@ bool remplacerPdf(const std::string &chemin, const std::string &pdf) {
     return true;
 }
 
-} // namespace
-
-bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
-    struct stat etat {};
-    const bool autreQuUnFichier = systeme::examinerChemin(chemin.c_str(), &etat) == 0 &&
-                                  !S_ISREG(etat.st_mode) && !S_ISDIR(etat.st_mode);
-    return autreQuUnFichier ? ecrireEnPlace(chemin, etat, pdf) : remplacerPdf(chemin, pdf);
+std::string texteLien(int erreur) {
+    if (erreur == ENOENT) {
+        return "lien qui ne mène à aucun fichier : il n'est ni suivi ni remplacé";
+    }
+    return "lien impossible à suivre (" + texteErreur(erreur) + ") : il n'est pas remplacé";
 }
 
+constexpr char SANS_NOM[] = "mène à un fichier qui n'a pas de nom où le remplacer : il n'est pas "
+                            "remplacé";
+
+// The link chemin leads to the regular file etat: that file is replaced
+// under the name realpath gives it, once that name is seen to lead to the
+// very same file. A /proc link to an open file (/dev/stdout) gives the
+// name the kernel keeps for it; a file deleted since has no name left
+// (the kernel's ends in " (deleted)"), and a name that leads elsewhere
+// now is not its name.
+bool remplacerCible(const std::string &chemin, const struct stat &etat, const std::string &pdf) {
+    std::string cible;
+    struct stat etatCible {};
+    if (!systeme::cheminReel(chemin.c_str(), &cible) ||
+        systeme::examinerChemin(cible.c_str(), &etatCible) != 0) {
+        return refuser(chemin, errno == ENOENT ? SANS_NOM : texteLien(errno));
+    }
+    if (!memeFichier(etatCible, etat)) {
+        return refuser(chemin, SANS_NOM);
+    }
+    return remplacerPdf(chemin, cible, pdf);
+}
+
+// The output exists as etat, what its name leads to; lien when that name
+// is a symbolic link.
+bool ecrireSurExistant(const std::string &chemin, const struct stat &etat, bool lien,
+                       const std::string &pdf) {
+    if (memeFichier(etat, fichierLu().etat)) {
+        return refuser(chemin, texteFactureLue() + " : elle n'est pas remplacée par son PDF");
+    }
+    if (S_ISDIR(etat.st_mode)) {
+        return refuser(chemin, "est un dossier, pas un PDF : il n'est pas remplacé");
+    }
+    if (!S_ISREG(etat.st_mode)) {
+        return ecrireEnPlace(chemin, etat, pdf);
+    }
+    return lien ? remplacerCible(chemin, etat, pdf) : remplacerPdf(chemin, chemin, pdf);
+}
+
+} // namespace
+
+// A name under which nothing is found is the PDF's to take; should it not
+// be looked at for another reason, the creation or the rename gives it.
+bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
+    struct stat etat {};
+    if (systeme::examinerLien(chemin.c_str(), &etat) != 0) {
+        return remplacerPdf(chemin, chemin, pdf);
+    }
+    const bool lien = S_ISLNK(etat.st_mode);
+    if (lien && systeme::examinerChemin(chemin.c_str(), &etat) != 0) {
+        return refuser(chemin, texteLien(errno));
+    }
+    return ecrireSurExistant(chemin, etat, lien, pdf);
+}
+
+// Standard output open on the invoice itself (-o - >>FICHIER) would get
+// the PDF appended to the record.
 bool envoyerPdf(const std::string &pdf) {
+    struct stat etat {};
+    if (systeme::examiner(STDOUT_FILENO, &etat) == 0 && memeFichier(etat, fichierLu().etat)) {
+        signaler("sortie standard : " + texteFactureLue() + " : le PDF n'y est pas écrit");
+        return false;
+    }
     if (const int erreur = ecrireTout(STDOUT_FILENO, pdf); erreur != 0) {
         signaler("sortie standard : écriture impossible (" + texteErreur(erreur) + ")");
         return false;

@@ -9,6 +9,7 @@
 #include "pdf/saved_invoice.hpp"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <span>
@@ -46,9 +47,14 @@ void neutraliserEnvironnement();
 
 // ---- The messages (messages.cpp) ------------------------------------------
 
+// A text the caller gave (a file's name, an argument) as a message shows
+// it, on one line: each control byte, newline and tab among them, in C's
+// form (\n, \t, \033), the backslash doubled so that the form reads back
+// to the very bytes; every other byte, UTF-8 included, as it is.
+std::string surUneLigne(const std::string &texte);
 // "facture-pdf: TEXTE" on standard error.
 void signaler(const std::string &texte);
-// "facture-pdf: FICHIER: TEXTE" on standard error.
+// "facture-pdf: FICHIER: TEXTE" on standard error, FICHIER on one line.
 void signalerFichier(const std::string &fichier, const std::string &texte);
 // The French text of an error number, for the messages.
 std::string texteErreur(int erreur);
@@ -59,6 +65,16 @@ std::string texteErreur(int erreur);
 // checks that it is one. On failure the message is given and false
 // returned.
 bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
+
+// The file the last invoice was read from: its name, and its device and
+// inode as its open descriptor saw them. The PDF made from it is judged
+// against it, so that no output, whatever name leads to it, ever takes
+// the place of the invoice itself.
+struct FichierLu {
+    std::string chemin;
+    struct stat etat;
+};
+const FichierLu &fichierLu();
 
 // ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
 
@@ -87,8 +103,10 @@ std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *f
 
 // Puts the PDF's bytes in place of chemin, whole or not at all: an earlier
 // file of that name stays whole until the new one is complete, and a
-// failure leaves nothing behind.
+// failure leaves nothing behind. A device or a pipe is written in place,
+// and a symbolic link is never replaced (output_file.cpp); the invoice
+// read (fichierLu) and a folder are refused.
 bool enregistrerPdf(const std::string &chemin, const std::string &pdf);
 
-// Writes the PDF's bytes on standard output.
+// Writes the PDF's bytes on standard output, unless it is the invoice read.
 bool envoyerPdf(const std::string &pdf);

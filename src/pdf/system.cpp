@@ -1,6 +1,7 @@
 #include "pdf/system.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -25,6 +26,20 @@ int examiner(int descripteur, struct stat *etat) {
 
 int examinerChemin(const char *chemin, struct stat *etat) {
     return stat(chemin, etat);
+}
+
+int examinerLien(const char *chemin, struct stat *etat) {
+    return lstat(chemin, etat);
+}
+
+bool cheminReel(const char *chemin, std::string *reel) {
+    char *nom = realpath(chemin, nullptr);
+    if (nom == nullptr) {
+        return false;
+    }
+    *reel = nom;
+    free(nom);
+    return true;
 }
 
 int reglerDrapeaux(int descripteur, int drapeaux) {

@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <cstddef>
 #include <fontconfig/fontconfig.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -18,8 +19,11 @@ int ouvrir(const char *chemin, int drapeaux, mode_t mode);
 ssize_t lire(int descripteur, void *tampon, size_t taille);
 ssize_t ecrire(int descripteur, const void *octets, size_t taille);
 int examiner(int descripteur, struct stat *etat);
-// As stat(2).
+// As stat(2) and lstat(2).
 int examinerChemin(const char *chemin, struct stat *etat);
+int examinerLien(const char *chemin, struct stat *etat);
+// As realpath(3), the name given in reel: false with errno when it fails.
+bool cheminReel(const char *chemin, std::string *reel);
 // As fcntl(2) with F_SETFL.
 int reglerDrapeaux(int descripteur, int drapeaux);
 int synchroniser(int descripteur);

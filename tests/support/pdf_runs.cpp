@@ -1,6 +1,9 @@
 #include "support/pdf_runs.hpp"
 
 #include "pdf/saved_invoice.hpp"
+#include "support/bytes.hpp"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -50,6 +53,14 @@ std::vector<Entree> sansPdfs(std::vector<Entree> entrees) {
         entree.contenu = sansPdf(entree.contenu);
     }
     return entrees;
+}
+
+void verifierIssuePdf(const Execution &run, const std::string &erreurs, int statut,
+                      const std::string &sortie, const std::vector<Entree> &apres) {
+    EXPECT_OCTETS(erreurs, run.erreurs);
+    EXPECT_EQ(resume(run), "exit " + std::to_string(statut));
+    EXPECT_OCTETS(sortie, sansPdf(run.sortie));
+    EXPECT_EQ(decrire(apres), decrire(sansPdfs(inventorier(run.dossier.chemin()))));
 }
 
 std::string refusDuLecteur(const std::string &nom, const std::string &octets) {

@@ -48,6 +48,12 @@ inline const std::string UN_PDF = "<un PDF>";
 std::string sansPdf(const std::string &octets);
 std::vector<Entree> sansPdfs(std::vector<Entree> entrees);
 
+// Checks, as EXPECT_ checks do, what a run of facture-pdf gave: its
+// standard error byte for byte, its status (exit), its standard output and
+// every entry its folder holds, a PDF in either standing as UN_PDF.
+void verifierIssuePdf(const Execution &run, const std::string &erreurs, int statut,
+                      const std::string &sortie, const std::vector<Entree> &apres);
+
 // The message the reader gives for these bytes in a file of that name, as
 // facture-pdf shows it.
 std::string refusDuLecteur(const std::string &nom, const std::string &octets);

@@ -103,6 +103,20 @@ int examinerChemin(const char *chemin, struct stat *etat) {
     return enEchec("examinerChemin") ? -1 : stat(chemin, etat);
 }
 
+int examinerLien(const char *chemin, struct stat *etat) {
+    return enEchec("examinerLien") ? -1 : lstat(chemin, etat);
+}
+
+bool cheminReel(const char *chemin, std::string *reel) {
+    char *nom = enEchec("cheminReel") ? nullptr : realpath(chemin, nullptr);
+    if (nom == nullptr) {
+        return false;
+    }
+    *reel = nom;
+    free(nom);
+    return true;
+}
+
 int reglerDrapeaux(int descripteur, int drapeaux) {
     return enEchec("reglerDrapeaux") ? -1 : fcntl(descripteur, F_SETFL, drapeaux);
 }
