@@ -23,7 +23,12 @@
 //   link stays. One that leads nowhere is refused rather than followed:
 //   creating the file it names would write wherever the link's author
 //   (in a shared folder, another user) chose, which is why cp refuses a
-//   dangling destination too.
+//   dangling destination too. For the same reason a link is followed only
+//   when it is the caller's own or root's (/dev/stdout): one that another
+//   user left in a shared folder, under the PDF's name, would otherwise
+//   have the caller, root perhaps, replace any file that user chose, as
+//   the kernel's protected_symlinks keeps links from doing in a sticky
+//   folder.
 #include "pdf/pdf.hpp"
 #include "pdf/system.hpp"
 #include "pdf/temporary_file.hpp"
@@ -198,6 +203,9 @@ bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
         return remplacerPdf(chemin, chemin, pdf);
     }
     const bool lien = S_ISLNK(etat.st_mode);
+    if (lien && etat.st_uid != 0 && etat.st_uid != geteuid()) {
+        return refuser(chemin, "lien d'un autre utilisateur : il n'est ni suivi ni remplacé");
+    }
     if (lien && systeme::examinerChemin(chemin.c_str(), &etat) != 0) {
         return refuser(chemin, texteLien(errno));
     }
