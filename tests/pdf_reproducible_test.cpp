@@ -196,8 +196,7 @@ INSTANCIER_TABLE(Absentes, PoliceDeSecoursAbsente, ABSENTES);
 struct Cas {
     const char *nom;
     std::string date;
-    std::string creation;      // as pdfinfo -isodates shows it
-    std::string retouche = {}; // the date the file then holds instead, as no run writes it
+    std::string creation; // as pdfinfo -isodates shows it
 };
 
 const Cas CAS[] = {
@@ -210,10 +209,6 @@ const Cas CAS[] = {
     {"l an zero donne la date fixe", "01/01/0000", "1970-01-01T00:00:00Z"},
     {"une annee negative donne la date fixe", "01/01/-44", "1970-01-01T00:00:00Z"},
     {"une annee de cinq chiffres donne la date fixe", "01/01/10000", "1970-01-01T00:00:00Z"},
-    {"un jour zero donne la date fixe", "05/03/2015", "1970-01-01T00:00:00Z", "00/03/2015"},
-    {"un jour 32 donne la date fixe", "05/03/2015", "1970-01-01T00:00:00Z", "32/03/2015"},
-    {"un mois zero donne la date fixe", "05/03/2015", "1970-01-01T00:00:00Z", "05/00/2015"},
-    {"un mois 13 donne la date fixe", "05/03/2015", "1970-01-01T00:00:00Z", "05/13/2015"},
 };
 
 class DateDeCreation : public testing::TestWithParam<Cas> {};
@@ -230,11 +225,7 @@ std::string champ(const std::string &info, const std::string &nom) {
 }
 
 TEST_P(DateDeCreation, SuitLaDateDeLaFacture) {
-    FactureSauvee sauvee = sauverFacture(dialogueDate(GetParam().date));
-    if (!GetParam().retouche.empty()) {
-        sauvee.contenu.replace(sauvee.contenu.find(GetParam().date), GetParam().date.size(),
-                               GetParam().retouche);
-    }
+    const FactureSauvee sauvee = sauverFacture(dialogueDate(GetParam().date));
     const std::string pdf = pdfDe(sauvee);
     const Execution info = lirePdfAvec({"/usr/bin/pdfinfo", "-isodates", "document.pdf"}, pdf);
     ASSERT_EQ(resume(info), "exit 0") << info.erreurs;

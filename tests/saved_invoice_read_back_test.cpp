@@ -108,7 +108,10 @@ const CasBord BORDS[] = {
     {"annee apres 9999", {31, 12, 10000}, MARTIN, {article("Cahier", 1.00f, 1)}},
     {"annee la plus basse", {1, 1, INT32_MIN}, MARTIN, {article("Cahier", 1.00f, 1)}},
     {"annee la plus haute", {1, 1, INT32_MAX}, MARTIN, {article("Cahier", 1.00f, 1)}},
-    {"jour et mois de tout entier", {-5, 123, 7}, MARTIN, {article("Cahier", 1.00f, 1)}},
+    {"29 fevrier d'une annee bissextile d'un chiffre",
+     {29, 2, 4},
+     MARTIN,
+     {article("Cahier", 1.00f, 1)}},
     {"champs pleins",
      {5, 3, 2015},
      client(D32.c_str(), D32.c_str(), D32.c_str(), D32.c_str(), INT32_MIN, T11.c_str(), D32.c_str(),
@@ -172,12 +175,43 @@ TEST_P(Bord, relueCommeTapeeEtReecriteALOctet) {
 
 INSTANCIER_TABLE(Bords, Bord, BORDS);
 
-TEST(RelectureFacture, TotauxNonFinisEtNulNegatif) {
-    const std::string exemple = attenduDuCorpus("two_articles.fichier");
-    const size_t total = exemple.rfind(':') + 1;
-    for (const char *texte : {"inf", "-inf", "nan", "-nan", "-0.000000", "0.000000"}) {
-        SCOPED_TRACE(texte);
-        EXPECT_EQ(texte, relire(exemple.substr(0, total) + texte).total);
+// Rounded to float, 1.21 times this price is FLT_MAX, 1.4e30 short of the
+// halfway point to 2^128 past which a sum is an infinity.
+constexpr float PRES_DU_DEBORDEMENT = 281225081039915315758116622446962409472.0f;
+
+// The totals that are no number, the zero of either sign and the edges of
+// the floats, each under the rows that give it: an amount past FLT_MAX
+// that still rounds to it, one just past the halfway point to 2^128, and
+// a total of FLT_MAX that a second amount, 2^103 less about 2^73, takes
+// past that point only once their sum is rounded to double, and a third
+// leaves infinite.
+TEST(RelectureFacture, TotauxNonFinisEtNulsDesLignesQuiLesDonnent) {
+    const struct {
+        std::vector<Article> articles;
+        const char *total;
+    } cas[] = {
+        {{article("Plein", FLT_MAX, 1)}, "inf"},
+        {{article("Vide", -FLT_MAX, 2)}, "-inf"},
+        {{article("Bande", PRES_DU_DEBORDEMENT, 1)},
+         "340282346638528859811704183484516925440.000000"},
+        {{article("Bande", -PRES_DU_DEBORDEMENT, 1)},
+         "-340282346638528859811704183484516925440.000000"},
+        {{article("Juste", 93741697060373372527983944806862684160.0f, 3)}, "inf"},
+        {{article("Juste", -93741697060373372527983944806862684160.0f, 3)}, "-inf"},
+        {{article("Bande", PRES_DU_DEBORDEMENT, 1),
+          article("Appoint", 493009469529675242649929383936.0f, 17), article("Rien", 0.001f, 1)},
+         "inf"},
+        {{article("Bande", -PRES_DU_DEBORDEMENT, 1),
+          article("Appoint", -493009469529675242649929383936.0f, 17), article("Rien", 0.001f, 1)},
+         "-inf"},
+        {{article("Rien", -0.0000001f, 1)}, "-0.000000"},
+        {{article("Rien", 0.0f, 1)}, "0.000000"}};
+    const Date date = {5, 3, 2015};
+    for (const auto &[tapes, total] : cas) {
+        SCOPED_TRACE(total);
+        std::vector<Article> articles = tapes;
+        const Facture facture = {MARTIN, {articles.data(), static_cast<uint32_t>(articles.size())}};
+        EXPECT_EQ(total, relire(ecritEnFichier(&date, &facture)).total);
     }
 }
 

@@ -4,11 +4,14 @@
 #include "pdf/saved_invoice.hpp"
 
 #include "support/case_name.hpp"
+#include "support/client_record.hpp"
 #include "support/corpus.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,41 @@ std::string exempleOu(const std::string &avant, const std::string &apres) {
 std::string exempleCoupeApres(const std::string &jusque) {
     return EXEMPLE.substr(0, EXEMPLE.find(jusque) + jusque.size());
 }
+
+// The one-row invoice of the corpus: a row of 61.71, a total of 61.709999.
+const std::string UNE_LIGNE = attenduDuCorpus("one_article.fichier");
+
+// What the render writes of these articles, on the example's date.
+std::string factureDe(std::vector<Article> articles) {
+    const Date date = {5, 3, 2015};
+    const Facture facture = {
+        client("Martin", "Rue Haute", "12", "Mons", 7000, "04 123 456", "martin", {14, 7, 1980}),
+        {articles.data(), static_cast<uint32_t>(articles.size())}};
+    return ecritEnFichier(&date, &facture);
+}
+
+// The bytes with their total, the end of the last line, replaced.
+std::string avecTotal(const std::string &octets, const std::string &total) {
+    return octets.substr(0, octets.rfind(':') + 1) + total;
+}
+
+// Rounded to float, 1.21 times this price is FLT_MAX, 1.4e30 short of the
+// halfway point to 2^128 past which a sum is an infinity.
+constexpr float PRES_DU_DEBORDEMENT = 281225081039915315758116622446962409472.0f;
+// 3 × 1.21 times this price is 3.5e30 past that point.
+constexpr float JUSTE_AU_DELA = 93741697060373372527983944806862684160.0f;
+
+// One row of FLT_MAX: its amount, 411741639432619890149016571650536112128.00,
+// makes the total an infinity.
+const std::string PLEIN = factureDe({article("Plein", FLT_MAX, 1)});
+// One row of -FLT_MAX × 2, whose total is -inf.
+const std::string VIDE = factureDe({article("Vide", -FLT_MAX, 2)});
+// One row of 0.00, whose total is 0.000000.
+const std::string RIEN = factureDe({article("Rien", 0.0f, 1)});
+// A row of FLT_MAX, then one of -FLT_MAX × 2, which an infinite total
+// outlasts.
+const std::string PLEIN_PUIS_VIDE =
+    factureDe({article("Plein", FLT_MAX, 1), article("Vide", -FLT_MAX, 2)});
 
 const std::string REGLE = "|-----------------------------------------------------------------"
                           "----------------------------|";
@@ -58,6 +96,22 @@ const CasRefus REFUS[] = {
      "le mois n'est pas un nombre tel que facture l'écrit"},
     {"annee au-dela de 32 bits", exempleOu("/2015", "/2147483648"), 5,
      "l'année dépasse les entiers de 32 bits"},
+    {"jour 95 du mois 13", exempleOu("05/03/2015", "95/13/2015"), 5,
+     "la date 95/13/2015 n'est pas un jour du calendrier"},
+    {"31 avril", exempleOu("05/03/2015", "31/04/2015"), 5,
+     "la date 31/04/2015 n'est pas un jour du calendrier"},
+    {"32 janvier", exempleOu("05/03/2015", "32/01/2015"), 5,
+     "la date 32/01/2015 n'est pas un jour du calendrier"},
+    {"29 fevrier d'une annee commune", exempleOu("05/03/2015", "29/02/2015"), 5,
+     "la date 29/02/2015 n'est pas un jour du calendrier"},
+    {"29 fevrier d'une annee seculaire commune", exempleOu("05/03/2015", "29/02/1900"), 5,
+     "la date 29/02/1900 n'est pas un jour du calendrier"},
+    {"mois zero", exempleOu("05/03/2015", "05/00/2015"), 5,
+     "la date 05/00/2015 n'est pas un jour du calendrier"},
+    {"jour zero", exempleOu("05/03/2015", "00/03/2015"), 5,
+     "la date 00/03/2015 n'est pas un jour du calendrier"},
+    {"jour negatif", exempleOu("05/03/2015", "-5/03/2015"), 5,
+     "la date -5/03/2015 n'est pas un jour du calendrier"},
     {"nom de 33 octets", exempleOu("Martin\n", std::string(33, 'M') + "\n"), 6,
      "le nom du client dépasse 32 octets"},
     {"rue de 33 octets", exempleOu("Rue Haute", std::string(33, 'R')), 7,
@@ -113,6 +167,15 @@ const CasRefus REFUS[] = {
      "le prix unitaire n'est pas un nombre tel que facture l'écrit"},
     {"prix infini", exempleOu("  25.50 Eur", "    inf Eur"), 11,
      "le prix unitaire n'est pas un nombre tel que facture l'écrit"},
+    {"prix qu'aucun flottant n'ecrit", exempleOu("       25.50 Eur", " 16777217.00 Eur"), 11,
+     "le prix unitaire n'est pas un nombre tel que facture l'écrit"},
+    {"prix au-dela des flottants",
+     exempleOu("       25.50 Eur", "340282366920938463463374607431768211456.00 Eur"), 11,
+     "le prix unitaire n'est pas un nombre tel que facture l'écrit"},
+    {"montant qu'aucun double n'ecrit",
+     PLEIN.substr(0, PLEIN.find("6112128.00")) + "6112129.00" +
+         PLEIN.substr(PLEIN.find("6112128.00") + 10),
+     11, "le montant n'est pas un nombre tel que facture l'écrit"},
     {"quantite avec un signe plus", exempleOu("             2|", "            +2|"), 11,
      "la quantité n'est pas un nombre tel que facture l'écrit"},
     {"ligne coupee avant la marque", exempleCoupeApres("             2|    "), 11,
@@ -125,6 +188,24 @@ const CasRefus REFUS[] = {
      "la marque de réduction ne suit pas la quantité (« x » dès 20 unités)"},
     {"montant negatif nul mal ecrit", exempleOu("   61.71   |", "    -0.0   |"), 11,
      "le montant n'est pas un nombre tel que facture l'écrit"},
+    {"montant 961.71 de 2 fois 25.50", exempleOu("|       61.71   |", "|      961.71   |"), 11,
+     "le montant 961.71 ne découle pas du prix 25.50 et de la quantité 2"},
+    {"montant d'un centime de trop", exempleOu("|       61.71   |", "|       61.73   |"), 11,
+     "le montant 61.73 ne découle pas du prix 25.50 et de la quantité 2"},
+    {"montant d'un centime de moins", exempleOu("|       61.71   |", "|       61.69   |"), 11,
+     "le montant 61.69 ne découle pas du prix 25.50 et de la quantité 2"},
+    {"montant de signe change", exempleOu("|       61.71   |", "|      -61.71   |"), 11,
+     "le montant -61.71 ne découle pas du prix 25.50 et de la quantité 2"},
+    {"prix de signe change", exempleOu("|       25.50 Eur", "|      -25.50 Eur"), 11,
+     "le montant 61.71 ne découle pas du prix -25.50 et de la quantité 2"},
+    {"quantite de signe changee", exempleOu("|             2|", "|            -2|"), 11,
+     "le montant 61.71 ne découle pas du prix 25.50 et de la quantité -2"},
+    {"montant sans la remise", exempleOu("|      217.80   |", "|      242.00   |"), 12,
+     "le montant 242.00 ne découle pas du prix 10.00 et de la quantité 20"},
+    {"montant nul negatif d'un prix nul",
+     exempleOu("|       10.00 Eur |            20|    x    |      217.80   |",
+               "|        0.00 Eur |            20|    x    |       -0.00   |"),
+     12, "le montant -0.00 ne découle pas du prix 0.00 et de la quantité 20"},
     {"quatrieme ligne", exempleOu(SOURIS, SOURIS + SOURIS + SOURIS), 14,
      "une quatrième ligne d'article : une facture en compte trois au plus"},
     {"coupe apres les lignes", exempleCoupeApres("217.80   |"), 12,
@@ -137,6 +218,68 @@ const CasRefus REFUS[] = {
      "le total n'est pas un nombre tel que facture l'écrit"},
     {"total infini mal ecrit", exempleOu("279.510010", "Infinity"), 14,
      "le total n'est pas un nombre tel que facture l'écrit"},
+    {"total qu'aucun flottant n'ecrit", exempleOu("279.510010", "279.510011"), 14,
+     "le total n'est pas un nombre tel que facture l'écrit"},
+    {"total 91.71 sous une ligne de 61.71", avecTotal(UNE_LIGNE, "91.709999"), 13,
+     "le total 91.709999 ne découle pas des montants des lignes"},
+    {"total d'un centime de trop", avecTotal(UNE_LIGNE, "61.720001"), 13,
+     "le total 61.720001 ne découle pas des montants des lignes"},
+    {"total d'un centime de moins", avecTotal(UNE_LIGNE, "61.700001"), 13,
+     "le total 61.700001 ne découle pas des montants des lignes"},
+    {"total de deux centimes de trop sous deux lignes", exempleOu("279.510010", "279.529999"), 14,
+     "le total 279.529999 ne découle pas des montants des lignes"},
+    {"total de deux centimes de moins sous deux lignes", exempleOu("279.510010", "279.489990"), 14,
+     "le total 279.489990 ne découle pas des montants des lignes"},
+    {"total de signe change", exempleOu("279.510010", "-279.510010"), 14,
+     "le total -279.510010 ne découle pas des montants des lignes"},
+    {"total infini sous de petits montants", exempleOu("279.510010", "inf"), 14,
+     "le total inf ne découle pas des montants des lignes"},
+    {"total infini negatif sous de petits montants", exempleOu("279.510010", "-inf"), 14,
+     "le total -inf ne découle pas des montants des lignes"},
+    {"total nan sous de petits montants", exempleOu("279.510010", "nan"), 14,
+     "le total nan ne découle pas des montants des lignes"},
+    {"total nan negatif sous de petits montants", exempleOu("279.510010", "-nan"), 14,
+     "le total -nan ne découle pas des montants des lignes"},
+    {"total fini sous un montant au-dela des flottants",
+     avecTotal(PLEIN, "340282346638528859811704183484516925440.000000"), 13,
+     "le total 340282346638528859811704183484516925440.000000 ne découle pas des montants des "
+     "lignes"},
+    {"total fini negatif sous un montant negatif au-dela des flottants",
+     avecTotal(VIDE, "-340282346638528859811704183484516925440.000000"), 13,
+     "le total -340282346638528859811704183484516925440.000000 ne découle pas des montants des "
+     "lignes"},
+    {"total infini negatif sous un montant au-dela des flottants", avecTotal(PLEIN, "-inf"), 13,
+     "le total -inf ne découle pas des montants des lignes"},
+    {"total infini sous un montant negatif au-dela des flottants", avecTotal(VIDE, "inf"), 13,
+     "le total inf ne découle pas des montants des lignes"},
+    {"total infini sous FLT_MAX moins un montant",
+     avecTotal(factureDe({article("Bande", PRES_DU_DEBORDEMENT, 1), article("Moins", -1e30f, 1)}),
+               "inf"),
+     14, "le total inf ne découle pas des montants des lignes"},
+    {"total infini negatif sous -FLT_MAX plus un montant",
+     avecTotal(factureDe({article("Bande", -PRES_DU_DEBORDEMENT, 1), article("Plus", 1e30f, 1)}),
+               "-inf"),
+     14, "le total -inf ne découle pas des montants des lignes"},
+    {"total FLT_MAX sous un montant juste au-dela du debordement",
+     avecTotal(factureDe({article("Juste", JUSTE_AU_DELA, 3)}),
+               "340282346638528859811704183484516925440.000000"),
+     13,
+     "le total 340282346638528859811704183484516925440.000000 ne découle pas des montants des "
+     "lignes"},
+    {"total -FLT_MAX sous un montant juste en deca du debordement negatif",
+     avecTotal(factureDe({article("Juste", -JUSTE_AU_DELA, 3)}),
+               "-340282346638528859811704183484516925440.000000"),
+     13,
+     "le total -340282346638528859811704183484516925440.000000 ne découle pas des montants des "
+     "lignes"},
+    {"total infini negatif sous un total infini qu'un montant negatif ne ramene pas",
+     avecTotal(PLEIN_PUIS_VIDE, "-inf"), 14,
+     "le total -inf ne découle pas des montants des lignes"},
+    {"total negatif sous un montant nul", avecTotal(RIEN, "-0.004000"), 13,
+     "le total -0.004000 ne découle pas des montants des lignes"},
+    {"total nan sous des montants de signes contraires au-dela des flottants",
+     avecTotal(PLEIN_PUIS_VIDE, "-nan"), 14,
+     "le total -nan ne découle pas des montants des lignes"},
     {"fin de ligne apres le total", EXEMPLE + "\n", 14, "des octets suivent le total"},
     {"un second document", EXEMPLE + EXEMPLE, 14, "des octets suivent le total"},
 };

@@ -6,9 +6,10 @@
 namespace {
 constexpr char DATE_FIXE[] = "1970-01-01T00:00:00Z";
 
+// The reader holds a day of the calendar: only its year can fall outside
+// what a PDF date holds.
 bool dateDePdf(const FactureLue *facture) {
-    return facture->annee >= 1970 && facture->annee <= 9999 && facture->mois >= 1 &&
-           facture->mois <= 12 && facture->jour >= 1 && facture->jour <= 31;
+    return facture->annee >= 1970 && facture->annee <= 9999;
 }
 } // namespace
 

@@ -7,7 +7,9 @@
 #include "pdf/saved_invoice.hpp"
 
 #include "core/records.hpp"
+#include "entry/entry.hpp"
 #include "pdf/amounts.hpp"
+#include "pdf/saved_invoice_pricing.hpp"
 #include "render/invoice_texts.hpp"
 #include "render/pricing.hpp"
 
@@ -23,8 +25,9 @@ enum class Genre {
     mot,     // %34s: a designation, right-aligned, without a blank; the width
              // holds any designation, so the field is exactly that wide
     entier,  // %d: a 32-bit integer
-    montant, // %.2f: a finite number
-    total,   // %f: a finite number, or inf or nan with their sign
+    prix,    // %.2f: a finite float, widened
+    montant, // %.2f: a finite double
+    total,   // %f: a finite float, widened, or inf or nan with their sign
     marque,  // %c: the reduction mark
 };
 
@@ -134,7 +137,7 @@ Sequence faireLigne() {
     Sequence s;
     ajouterMotif(&s, texte::MOTIF_LIGNE, LIGNE,
                  {{"la désignation", Genre::mot, 0},
-                  {"le prix unitaire", Genre::montant, 0},
+                  {"le prix unitaire", Genre::prix, 0},
                   {"la quantité", Genre::entier, 0},
                   {"la marque de réduction", Genre::marque, 0},
                   {"le montant", Genre::montant, 0}});
@@ -365,6 +368,35 @@ bool nombreEcrit(std::string_view nombre, size_t precision) {
     return point == 1 || chiffres[0] != '0';
 }
 
+// The most a double takes under %.6f: a sign, 309 digits, a point and the
+// decimals.
+constexpr size_t CHIFFRES_MAX = 320;
+
+// Whether digits as %.Nf writes them are what it writes of some value of
+// the type. If a value does, it lies within half a last decimal of them,
+// and so does the value nearest them, which then rounds to them as well:
+// only a value exactly half a decimal away on the other side would not,
+// and two binary fractions are never one decimal apart.
+template <typename Nombre> bool valeurEcrite(std::string_view chiffres) {
+    Nombre proche = 0;
+    if (std::from_chars(chiffres.begin(), chiffres.end(), proche).ec != std::errc{}) {
+        return false; // beyond the type's range
+    }
+    const size_t decimales = chiffres.size() - chiffres.find('.') - 1;
+    char ecrit[CHIFFRES_MAX];
+    const char *fin = std::to_chars(ecrit, ecrit + CHIFFRES_MAX, static_cast<double>(proche),
+                                    std::chars_format::fixed, static_cast<int>(decimales))
+                          .ptr;
+    return chiffres == std::string_view(ecrit, static_cast<size_t>(fin - ecrit));
+}
+
+// A finite number as the field's conversion writes it, of the field's type:
+// a price and the total are floats, an amount is a double.
+bool nombreFiniEcrit(Genre genre, std::string_view nombre, size_t precision) {
+    return nombreEcrit(nombre, precision) &&
+           (genre == Genre::montant ? valeurEcrite<double>(nombre) : valeurEcrite<float>(nombre));
+}
+
 // A number field: what the conversion would write of the value read must
 // be the bytes read, padding included.
 bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t position,
@@ -383,7 +415,7 @@ bool lireNombre(Lecture *lecture, const Piece &piece, size_t indice, size_t posi
         } else if (erreur == std::errc{}) {
             ecrit = remplir(piece, std::to_string(entier));
         }
-    } else if (nombreEcrit(nombre, piece.precision) ||
+    } else if (nombreFiniEcrit(piece.champ.genre, nombre, piece.precision) ||
                (piece.champ.genre == Genre::total && totalNonFini(nombre))) {
         ecrit = remplir(piece, nombre);
     }
@@ -512,6 +544,13 @@ ErreurLecture erreurLue(const Lecture &lecture) {
     return erreur(lecture.octets, lecture.echec.position, message(lecture.echec));
 }
 
+// A number read, wrong for what else the file holds: refused at its line.
+ErreurLecture erreurDuChamp(const Lecture &lecture, std::string_view champ,
+                            std::string texteErreur) {
+    const auto position = static_cast<size_t>(champ.data() - lecture.octets.data());
+    return erreur(lecture.octets, position, std::move(texteErreur));
+}
+
 // ---- The invoice -----------------------------------------------------------
 
 int32_t entier(std::string_view chiffres) {
@@ -529,6 +568,13 @@ std::optional<ErreurLecture> lireTete(Lecture *lecture, const Modele &modele, si
     lue->jour = entier(v[0]);
     lue->mois = entier(v[1]);
     lue->annee = entier(v[2]);
+    // Only a day of its own calendar passes facture's date entry.
+    const Date date = {lue->jour, lue->mois, lue->annee};
+    if (dateValide(&date) == 0) {
+        return erreurDuChamp(*lecture, v[0],
+                             "la date " + std::string(v[0]) + "/" + std::string(v[1]) + "/" +
+                                 std::string(v[2]) + " n'est pas un jour du calendrier");
+    }
     ClientLu &c = lue->client;
     c.nom = v[3];
     c.rue = v[4];
@@ -540,7 +586,8 @@ std::optional<ErreurLecture> lireTete(Lecture *lecture, const Modele &modele, si
     return std::nullopt;
 }
 
-// A row read at debut: its mark must follow its quantity.
+// A row read at debut: its mark must follow its quantity, its amount its
+// price and its quantity.
 std::optional<ErreurLecture> garderLigne(const Lecture &lecture, size_t debut, FactureLue *lue) {
     const std::vector<std::string_view> &v = lecture.valeurs;
     Article article = {};
@@ -549,6 +596,11 @@ std::optional<ErreurLecture> garderLigne(const Lecture &lecture, size_t debut, F
     if (reduite != ligneReduite(&article)) {
         return erreur(lecture.octets, debut + 1,
                       "la marque de réduction ne suit pas la quantité (« x » dès 20 unités)");
+    }
+    if (!montantDecoule(v[1], article.quantite, v[4])) {
+        return erreur(lecture.octets, debut + 1,
+                      "le montant " + std::string(v[4]) + " ne découle pas du prix " +
+                          std::string(v[1]) + " et de la quantité " + std::string(v[2]));
     }
     LigneLue &l = lue->lignes.emplace_back();
     l.designation = v[0];
@@ -561,16 +613,23 @@ std::optional<ErreurLecture> garderLigne(const Lecture &lecture, size_t debut, F
 
 constexpr size_t LIGNES_MAX = 3;
 
-// The end of the table and the total, then nothing.
+// The end of the table and the total, which must follow the rows' amounts,
+// then nothing.
 std::optional<ErreurLecture> finir(const Lecture &lecture, size_t position, size_t apres,
                                    FactureLue *lue) {
     if (lue->lignes.empty()) {
         return erreur(lecture.octets, position + 1, "le tableau n'a aucune ligne d'article");
     }
+    const std::string_view total = lecture.valeurs[0];
+    if (!totalDecoule(lue->lignes, total)) {
+        return erreurDuChamp(lecture, total,
+                             "le total " + std::string(total) +
+                                 " ne découle pas des montants des lignes");
+    }
     if (apres != lecture.octets.size()) {
         return erreur(lecture.octets, apres, "des octets suivent le total");
     }
-    lue->total = std::string(lecture.valeurs[0]);
+    lue->total = std::string(total);
     return std::nullopt;
 }
 

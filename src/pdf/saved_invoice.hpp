@@ -1,7 +1,8 @@
 // A saved invoice as facture-pdf reads it back: the texts the invoice file
 // holds, field by field, without the padding of its columns. Nothing here
 // is recomputed: the amounts are the digits the file holds, so that a
-// document made from this record cannot disagree with the file.
+// document made from this record cannot disagree with the file; they are
+// only checked to agree with one another.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,7 @@ struct FactureLue {
     int32_t annee;
     ClientLu client;
     std::vector<LigneLue> lignes; // one to three
-    std::string total;            // as "%f" wrote it: "279.510010", "inf", "-nan"...
+    std::string total;            // as "%f" wrote it: "279.510010", "inf", "-inf"
 };
 
 // Why a file is not an invoice, and where: the line of the file (1-based)
@@ -48,20 +49,29 @@ struct ErreurLecture {
 };
 
 // Reads an invoice file's bytes. Exactly the texts facture writes are
-// accepted; anything else gives the first place where the bytes differ.
-// *facture is filled only when the bytes are an invoice.
+// accepted; anything else gives the first place where the bytes differ,
+// or the line of the first number that facture could not have written
+// there. *facture is filled only when the bytes are an invoice.
 //
 // What is accepted, piece by piece, as the render writes it (the texts of
 // render/invoice_texts.hpp): each literal byte for byte; the date's three
-// numbers as "%02d" writes any 32-bit integer (the calendar is not judged
-// again); the client's name up to its line's end; the six fields glued on
-// the next line; the file's table head, its 16 blanks included; one to
-// three rows, the designation in exactly 34 bytes, blanks then 0 to 34
-// bytes without a blank or a NUL (so "|" and "-" are letters like the
-// others), the prices and amounts as "%12.2f" writes a finite number
-// ("-0.00" included), the quantity any 32-bit integer, the mark "x" exactly
-// for 20 units or more; the closing rule; the total as "%f" writes it,
-// six decimals, or "inf", "-inf", "nan", "-nan"; then nothing.
+// numbers as "%02d" writes any 32-bit integer, naming a day of the date
+// entry's own calendar (dateValide); the client's name up to its line's
+// end; the six fields glued on the next line; the file's table head, its
+// 16 blanks included; one to three rows, the designation in exactly 34
+// bytes, blanks then 0 to 34 bytes without a blank or a NUL (so "|" and
+// "-" are letters like the others), the price as "%12.2f" writes a finite
+// float and the amount as it writes a finite double ("-0.00" included),
+// the quantity any 32-bit integer, the mark "x" exactly for 20 units or
+// more; the closing rule; the total as "%f" writes a float, six decimals,
+// or "inf" or "-inf"; then nothing.
+//
+// The numbers must agree (saved_invoice_pricing.hpp): a row's amount is
+// one that the pricing gives for some price that prints as the row's and
+// for its quantity; the total one that the single-precision sum gives for
+// some amounts that print as the rows', each rounding of the arithmetic
+// allowed for, so that no invoice facture wrote is refused. No finite
+// amount can make a total that is no number: "nan" and "-nan" are refused.
 //
 // The client line's one rule: a text field (0 to 32 bytes, the telephone
 // 0 to 11, any byte but a newline and a NUL) ends at the earliest
