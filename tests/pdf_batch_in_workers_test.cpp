@@ -79,9 +79,10 @@ const Lot LOTS[] = {
          {noms(0, 2), {"notes"}, noms(3, 5), {"absent"}, noms(6, 8), {"d"}, noms(9, 10), {"vide"}}),
      ensemble<Entree>(
          {factures(0, 10, false), {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}}),
-     refusDuLecteur("notes", NOTES) + "facture-pdf: absent: fichier introuvable\n" +
-         "facture-pdf: d: est un dossier, pas une facture\n" +
-         "facture-pdf: vide: fichier vide : la facture n'a pas été enregistrée\n",
+     "facture-pdf: notes:1: l'en-tête de la facture : « Ombrelune » attendu\n"
+     "facture-pdf: absent: fichier introuvable\n"
+     "facture-pdf: d: est un dossier, pas une facture\n"
+     "facture-pdf: vide: fichier vide : la facture n'a pas été enregistrée\n",
      1,
      ensemble<Entree>(
          {factures(0, 10, true), {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}})},

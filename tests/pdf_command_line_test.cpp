@@ -62,7 +62,8 @@ struct Cas {
     std::string panne = "";   // the system call the test build fails
 };
 
-const std::string TROP_GRAND(70000, 'x');
+// One byte past the largest file read.
+const std::string TROP_GRAND(size_t{64} * 1024 + 1, 'x');
 // A name longer than a folder's entry may be (NAME_MAX, 255 bytes).
 const std::string NOM_TROP_LONG(256, 'n');
 // The largest file read: it is read to its end, then judged.
@@ -112,16 +113,23 @@ const Cas CAS[] = {
      "facture-pdf: " + F + ": fichier vide : la facture n'a pas été enregistrée\n",
      1,
      {fichier(F, "")}},
+    {"un fichier d un octet n est pas vide",
+     {"un"},
+     {fichier("un", "O")},
+     "facture-pdf: un:1: le fichier s'arrête dans l'en-tête de la facture\n",
+     1,
+     {fichier("un", "O")}},
     {"un fichier plus grand que toute facture",
      {"gros"},
      {fichier("gros", TROP_GRAND)},
-     "facture-pdf: gros: fichier trop grand pour une facture (70000 octets)\n",
+     "facture-pdf: gros: fichier trop grand pour une facture (65537 octets)\n",
      1,
      {fichier("gros", TROP_GRAND)}},
     {"un fichier de la plus grande taille lue",
      {"gros"},
      {fichier("gros", AU_PLAFOND)},
-     refusDuLecteur("gros", AU_PLAFOND),
+     "facture-pdf: gros:1: "
+     "l'en-tête de la facture : « Ombrelune » attendu\n",
      1,
      {fichier("gros", AU_PLAFOND)}},
     {"un fichier que le commis ne peut lire",
@@ -173,13 +181,14 @@ const Cas CAS[] = {
     {"un autre genre de fichier",
      {"notes"},
      {fichier("notes", "bonjour\n")},
-     refusDuLecteur("notes", "bonjour\n"),
+     "facture-pdf: notes:1: "
+     "l'en-tête de la facture : « Ombrelune » attendu\n",
      1,
      {fichier("notes", "bonjour\n")}},
     {"une facture coupee au milieu d une ligne",
      {F},
      {fichier(F, FACTURE.substr(0, FACTURE.size() - 40))},
-     refusDuLecteur(F, FACTURE.substr(0, FACTURE.size() - 40)),
+     "facture-pdf: " + F + ":13: le fichier s'arrête dans la fin de la facture\n",
      1,
      {fichier(F, FACTURE.substr(0, FACTURE.size() - 40))}},
     {"plusieurs fichiers dont un mauvais",
@@ -273,7 +282,8 @@ const Cas CAS[] = {
     {"le nom d une facture refusee par le lecteur sur une ligne",
      {"notes\tdu jour"},
      {fichier("notes\tdu jour", "bonjour\n")},
-     refusDuLecteur("notes\\tdu jour", "bonjour\n"),
+     "facture-pdf: notes\\tdu jour:1: "
+     "l'en-tête de la facture : « Ombrelune » attendu\n",
      1,
      {fichier("notes\tdu jour", "bonjour\n")}},
     {"le nom du dossier d une sortie sur une ligne",

@@ -62,13 +62,3 @@ void verifierIssuePdf(const Execution &run, const std::string &erreurs, int stat
     EXPECT_OCTETS(sortie, sansPdf(run.sortie));
     EXPECT_EQ(decrire(apres), decrire(sansPdfs(inventorier(run.dossier.chemin()))));
 }
-
-std::string refusDuLecteur(const std::string &nom, const std::string &octets) {
-    FactureLue facture{};
-    const std::optional<ErreurLecture> erreur = lireFacture(octets, &facture);
-    if (!erreur) {
-        return "(read as an invoice)";
-    }
-    return "facture-pdf: " + nom + ":" + std::to_string(erreur->ligne) + ": " + erreur->message +
-           "\n";
-}

@@ -53,7 +53,3 @@ std::vector<Entree> sansPdfs(std::vector<Entree> entrees);
 // every entry its folder holds, a PDF in either standing as UN_PDF.
 void verifierIssuePdf(const Execution &run, const std::string &erreurs, int statut,
                       const std::string &sortie, const std::vector<Entree> &apres);
-
-// The message the reader gives for these bytes in a file of that name, as
-// facture-pdf shows it.
-std::string refusDuLecteur(const std::string &nom, const std::string &octets);
