@@ -10,6 +10,7 @@
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
 #include "support/decimal_amounts.hpp"
+#include "support/dialogue.hpp"
 #include "support/pdf_readers.hpp"
 #include "support/pdf_runs.hpp"
 
@@ -145,10 +146,9 @@ Attendus attendus(const FactureSauvee &sauvee) {
     FactureLue facture{};
     EXPECT_FALSE(lireFacture(sauvee.contenu, &facture).has_value());
     const ClientLu &client = facture.client;
-    Attendus page{
-        {"Ombrelune", "Chemin des Saules 9, 6990 Brumeval", "Facture", texteVisible(sauvee.nom)},
-        {},
-        facture.lignes.size()};
+    Attendus page{{dialogue::FIRME, dialogue::ADRESSE_FIRME, "Facture", texteVisible(sauvee.nom)},
+                  {},
+                  facture.lignes.size()};
     for (const std::string *champ : {&client.nom, &client.rue, &client.numero, &client.localite,
                                      &client.codePostal, &client.telephone, &client.email}) {
         page.textes.push_back(texteVisible(*champ));

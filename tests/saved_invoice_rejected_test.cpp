@@ -6,6 +6,7 @@
 #include "support/case_name.hpp"
 #include "support/client_record.hpp"
 #include "support/corpus.hpp"
+#include "support/dialogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ const CasRefus REFUS[] = {
     {"fins de ligne crlf", exempleOu("Ombrelune\n", "Ombrelune\r\n"), 1,
      "l'en-tête de la facture : fin de ligne attendue"},
     {"adresse de la firme changee", exempleOu("Saules 9", "Saules 11"), 2,
-     "l'en-tête de la facture : « Chemin des Saules 9, 6990 Brumeval » attendu"},
+     "l'en-tête de la facture : « " + dialogue::ADRESSE_FIRME + " » attendu"},
     {"coupe dans l'en-tete", EXEMPLE.substr(0, 30), 2,
      "le fichier s'arrête dans l'en-tête de la facture"},
     {"jour sans son zero", exempleOu("05/03", "5/03"), 5,

@@ -96,7 +96,9 @@ inline const std::string BLOC =
 std::vector<std::string> nomsAnnonces(const std::string &sortie);
 
 // The firm's header, which opens every invoice document.
-inline const std::string ENTETE = "Ombrelune\nChemin des Saules 9, 6990 Brumeval\n";
+inline const std::string FIRME = "Ombrelune";
+inline const std::string ADRESSE_FIRME = "Chemin des Saules 9, 6990 Brumeval";
+inline const std::string ENTETE = FIRME + "\n" + ADRESSE_FIRME + "\n";
 
 // A document's opening, up to its client block: the firm's header, the
 // title, the date as written, then the client's heading.
