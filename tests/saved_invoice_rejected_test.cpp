@@ -77,7 +77,7 @@ struct CasRefus {
     const char *nom;
     std::string octets;
     int ligne;
-    const char *message;
+    std::string message;
 };
 
 const CasRefus REFUS[] = {
