@@ -229,7 +229,11 @@ TEST(AppelArrete, NeLaisseQueDesPdfEntiers) {
         ASSERT_TRUE(attendre([&] { return pdfs(dossier.chemin()) > 0; }));
         kill(pid, signal);
         int etat = 0;
-        waitpid(pid, &etat, 0);
+        if (!attendre([&] { return waitpid(pid, &etat, WNOHANG) == pid; })) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &etat, 0);
+            ADD_FAILURE() << "the call did not end after " << sigabbrev_np(signal);
+        }
         // After SIGKILL the workers may still be at work: the folder is
         // read once they have all ended.
         std::vector<Entree> aSaFin;
