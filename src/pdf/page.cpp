@@ -118,7 +118,7 @@ constexpr double LARGEUR_ETIQUETTE_REFERENCE = 64;
 
 std::string dateFacture(const FactureLue *facture) {
     char date[40];
-    snprintf(date, sizeof date, "%02d/%02d/%02d", static_cast<int>(facture->jour),
+    snprintf(date, sizeof date, texte::MOTIF_DATE, static_cast<int>(facture->jour),
              static_cast<int>(facture->mois), static_cast<int>(facture->annee));
     return date;
 }
