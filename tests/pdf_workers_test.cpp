@@ -60,6 +60,7 @@ Repartition repartirEnCapturant(const Noms &noms, int travaux, const Travail &tr
 
 // A work that says which files it was given, and whether in a worker.
 int direSaPart(size_t debut, size_t fin, bool marquer) {
+    marquerPret();
     signaler("part " + std::to_string(debut) + "-" + std::to_string(fin) +
              (marquer ? " dans un travailleur" : " dans le processus"));
     for (size_t i = debut; i < fin; ++i) {
@@ -122,6 +123,7 @@ TEST(Travailleurs, PasPlusQueLeMaximum) {
 TEST(Travailleurs, LesMessagesSortentDansLOrdreDesFichiers) {
     const Noms noms = fichiers(12);
     const Travail travail = [&](size_t debut, size_t fin, bool) {
+        marquerPret();
         std::this_thread::sleep_for(std::chrono::milliseconds(60 * (12 - debut) / 4));
         for (size_t i = debut; i < fin; ++i) {
             signalerFichier(noms.textes[i], "message");
@@ -142,6 +144,7 @@ TEST(Travailleurs, LesMessagesSortentDansLOrdreDesFichiers) {
 // worker makes it 1.
 TEST(Travailleurs, UnFichierNonFaitDonneUn) {
     const Travail travail = [](size_t debut, size_t fin, bool) {
+        marquerPret();
         for (size_t i = debut; i < fin; ++i) {
             marquerFichier(i != 6);
         }
@@ -157,6 +160,7 @@ TEST(Travailleurs, UnFichierNonFaitDonneUn) {
 TEST(Travailleurs, LesFichiersDUnTravailleurMortSontSignales) {
     const Noms noms = fichiers(12);
     const Travail travail = [&](size_t debut, size_t fin, bool) {
+        marquerPret();
         for (size_t i = debut; i < fin; ++i) {
             signalerFichier(noms.textes[i], "fait");
             marquerFichier(true);
@@ -208,6 +212,7 @@ TEST(Travailleurs, LeGestionnaireArreteChaqueTravailleurEtLAttend) {
     const DossierTemporaire dossier;
     const std::string pids = dossier.chemin() + "/pids";
     const Travail travail = [&](size_t, size_t, bool) {
+        marquerPret();
         std::ofstream(pids, std::ios::app) << getpid() << '\n';
         pause();
         return STATUT_FAIT;

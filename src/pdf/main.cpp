@@ -28,10 +28,15 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
 
 int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut, size_t fin,
                  bool marquer) {
+    commencerFichier(debut);
     Polices polices;
-    ouvrirPolices(&polices, configuration);
+    if (!ouvrirPolices(&polices, configuration)) {
+        abandonner();
+    }
+    marquerPret();
     int statut = STATUT_FAIT;
     for (size_t i = debut; i < fin; ++i) {
+        commencerFichier(i);
         const std::string fichier = commande.fichiers[i];
         const bool fait = faire(&polices, fichier, commande.sortie.value_or(fichier + ".pdf"));
         if (!fait) {

@@ -72,9 +72,10 @@ void libererConfiguration(FcConfig *configuration);
 
 // The text context and the fixed texts every page of one process shares,
 // on that configuration (text_block.hpp). Pango may start threads of its
-// own from here on.
+// own from here on: false, with nothing opened, where this process cannot
+// have them (fonts.cpp).
 struct Polices;
-void ouvrirPolices(Polices *polices, FcConfig *configuration);
+bool ouvrirPolices(Polices *polices, FcConfig *configuration);
 void libererPolices(Polices *polices);
 
 // The PDF of the invoice read from the file at chemin, whose name without
