@@ -59,9 +59,9 @@ const Limite LIMITES[] = {
 // What a run as nobody under the row's limit gives: for each invoice,
 // either its PDF, whole, or the French message in its place, in the
 // order of the files; nothing else, in the folder or on standard error.
-class SousUneLimite : public testing::TestWithParam<Limite> {};
+class SousUneLimiteDe_nobody : public testing::TestWithParam<Limite> {};
 
-TEST_P(SousUneLimite, ChaquePdfEstFaitOuSignale) {
+TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the limit is enforced only for a user other than root";
     }
@@ -95,11 +95,11 @@ TEST_P(SousUneLimite, ChaquePdfEstFaitOuSignale) {
     EXPECT_EQ(decrire(attendus), decrire(sansPdfs(laisses)));
 }
 
-INSTANCIER_TABLE(Limites, SousUneLimite, LIMITES);
+INSTANCIER_TABLE(Limites, SousUneLimiteDe_nobody, LIMITES);
 
 // A single process under a limit that leaves no room for a thread: each
 // file is reported, and nothing but the invoices is left.
-TEST(SansPlacePourUnFil, ChaqueFichierSignaleEnFrancais) {
+TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the limit is enforced only for a user other than root";
     }

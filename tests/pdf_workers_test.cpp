@@ -19,7 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <glib.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -436,20 +438,29 @@ TEST_P(RepriseDesFichiers, ChaqueFichierEstFaitOuSignaleASaPlace) {
 
 INSTANCIER_TABLE(Reprises, RepriseDesFichiers, REPRISES);
 
+// The child of that real user alone, under a limit of one process: no
+// thread can start. Its effective user stays root, without capabilities,
+// so that the limit holds and the child can still write its coverage
+// counters into the build, which root owns.
+bool seulSansPlacePourUnFil() {
+    constexpr uid_t SEUL = 3999999; // a user of the test's own, which runs nothing else
+    const rlimit un{1, 1};
+    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capacites[2]{};
+    return setrlimit(RLIMIT_NPROC, &un) == 0 && setresuid(SEUL, 0, 0) == 0 &&
+           syscall(SYS_capset, &entete, capacites) == 0;
+}
+
 // GLib ends the process when it cannot start a thread: once the fonts are
 // loaded, its error comes to abandonner instead, which reports each file
-// in French. The child runs as a user of the test's own, which runs
-// nothing else, under a limit of one process: no thread can start.
+// left in French.
 TEST(ErreurDeGlib, ChaqueFichierRestantSignaleEnFrancais) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can take another user and its limit";
     }
-    constexpr uid_t SEUL = 3999999;
     const Noms noms = fichiers(3);
     const auto [erreurs, fin] = dansUnEnfant([&] {
-        const rlimit un{1, 1};
-        if (setgid(SEUL) != 0 || setuid(SEUL) != 0 || setrlimit(RLIMIT_NPROC, &un) != 0 ||
-            chargerConfiguration() == nullptr) {
+        if (!seulSansPlacePourUnFil() || chargerConfiguration() == nullptr) {
             return 127;
         }
         return repartir(noms.arguments, 1, [&](size_t debut, size_t, bool) {
