@@ -53,7 +53,8 @@ const Limite LIMITES[] = {
     {"une limite qui permet tout ne change rien", 40, "10", 1000, true},
     {"dix travailleurs permis quelques fils font chaque PDF ou signalent ceux qui manquent", 40,
      "10", 12, false},
-    {"un travailleur sans place pour ses fils laisse tout au premier processus", 8, "2", 9, true},
+    {"un travailleur sans place pour ses fils laisse ses fichiers au premier processus", 8, "2", 9,
+     false},
 };
 
 // What a run as nobody under the row's limit gives: for each invoice,

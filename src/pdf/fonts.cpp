@@ -98,25 +98,6 @@ void *attendreLeDepart(void *verrou) {
     return nullptr;
 }
 
-// Whether FILS_DE_PANGO threads can run at once in this process: each is
-// held until the last has started, then all are joined.
-bool filsPossibles() {
-    pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
-    pthread_mutex_lock(&verrou);
-    std::array<pthread_t, FILS_DE_PANGO> fils{};
-    size_t lances = 0;
-    while (lances < fils.size() &&
-           systeme::creerFil(&fils[lances], attendreLeDepart, &verrou) == 0) {
-        ++lances;
-    }
-    pthread_mutex_unlock(&verrou);
-    for (size_t i = 0; i < lances; ++i) {
-        pthread_join(fils[i], nullptr);
-    }
-    pthread_mutex_destroy(&verrou);
-    return lances == fils.size();
-}
-
 // Should a thread be refused all the same, the limit reached after the
 // check (by another process of the same user), GLib's fatal error comes
 // here rather than to its abort.
@@ -162,10 +143,26 @@ void libererConfiguration(FcConfig *configuration) {
     FcFini();
 }
 
-bool ouvrirPolices(Polices *polices, FcConfig *configuration) {
-    if (!filsPossibles()) {
-        return false;
+// FILS_DE_PANGO threads at once, each held until the last has started,
+// then all joined.
+bool filsPossibles() {
+    pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&verrou);
+    std::array<pthread_t, FILS_DE_PANGO> fils{};
+    size_t lances = 0;
+    while (lances < fils.size() &&
+           systeme::creerFil(&fils[lances], attendreLeDepart, &verrou) == 0) {
+        ++lances;
     }
+    pthread_mutex_unlock(&verrou);
+    for (size_t i = 0; i < lances; ++i) {
+        pthread_join(fils[i], nullptr);
+    }
+    pthread_mutex_destroy(&verrou);
+    return lances == fils.size();
+}
+
+void ouvrirPolices(Polices *polices, FcConfig *configuration) {
     PangoFontMap *carte = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(carte), configuration);
     // One unit of the page is one point, and so is one unit of a size.
@@ -177,7 +174,6 @@ bool ouvrirPolices(Polices *polices, FcConfig *configuration) {
     polices->configuration = configuration;
     polices->chargees = POLICES_DE_BASE;
     polices->dejaVu = caracteresDeDejaVu(configuration);
-    return true;
 }
 
 bool chargerSecours(Polices *polices, const std::string &chemin) {

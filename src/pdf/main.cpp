@@ -29,11 +29,12 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
 int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut, size_t fin,
                  bool marquer) {
     commencerFichier(debut);
-    Polices polices;
-    if (!ouvrirPolices(&polices, configuration)) {
+    if (!filsPossibles()) {
         abandonner();
     }
     marquerPret();
+    Polices polices;
+    ouvrirPolices(&polices, configuration);
     int statut = STATUT_FAIT;
     for (size_t i = debut; i < fin; ++i) {
         commencerFichier(i);

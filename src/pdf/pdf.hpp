@@ -70,12 +70,15 @@ bool lireFichierFacture(const std::string &chemin, FactureLue *facture);
 FcConfig *chargerConfiguration();
 void libererConfiguration(FcConfig *configuration);
 
+// Whether this process can have the threads pango starts (fonts.cpp),
+// checked before it lets pango start any.
+bool filsPossibles();
+
 // The text context and the fixed texts every page of one process shares,
 // on that configuration (text_block.hpp). Pango may start threads of its
-// own from here on: false, with nothing opened, where this process cannot
-// have them (fonts.cpp).
+// own from here on.
 struct Polices;
-bool ouvrirPolices(Polices *polices, FcConfig *configuration);
+void ouvrirPolices(Polices *polices, FcConfig *configuration);
 void libererPolices(Polices *polices);
 
 // The PDF of the invoice read from the file at chemin, whose name without

@@ -161,14 +161,14 @@ void ecouter(std::vector<Travailleur> &lances) {
     }
 }
 
-// Whether the worker just started can make its files: it says so, or
-// hands them back, or ends first.
+// Whether the worker just started can make its files: it says so first,
+// or hands them back, or ends without a word.
 bool estPret(std::vector<Travailleur> &lances) {
     const Travailleur &nouveau = lances.back();
     while (!nouveau.pret && !nouveau.rendu && nouveau.tube >= 0) {
         ecouter(lances);
     }
-    return nouveau.pret && !nouveau.rendu;
+    return nouveau.pret;
 }
 
 void signalerSansFils(Fichiers fichiers, size_t debut, size_t fin) {
