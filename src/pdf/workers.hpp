@@ -16,12 +16,13 @@
 // Under a limit on processes or threads (RLIMIT_NPROC, a container's
 // pids limit) the workers are started one at a time: each says that it is
 // ready once it has checked that it can have the threads pango starts
-// (fonts.cpp), and the next is started only then. A worker that cannot,
-// there or later, hands the files it has not marked back to the first
-// process, and no more are started; once every worker has ended, the
-// first process makes the files handed back, in their place among the
-// messages, then those no worker took. Where the first process cannot
-// either, each file it has yet to make is reported, and the call gives 1.
+// (fonts.cpp), and the next is started only then. A worker that cannot
+// hands the files it has not marked back to the first process: at its
+// check, and no more workers are started; or later, a thread refused all
+// the same. Once every worker has ended, the first process makes the
+// files handed back, in their place among the messages, then those no
+// worker took. Where the first process cannot either, each file it has
+// yet to make is reported, and the call gives 1.
 //
 // The workers die with the first process: a signal that it cleans up
 // after (temporary_file.hpp) is first sent to each worker, which removes
