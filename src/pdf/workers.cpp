@@ -171,12 +171,6 @@ bool estPret(std::vector<Travailleur> &lances) {
     return nouveau.pret;
 }
 
-void signalerSansFils(Fichiers fichiers, size_t debut, size_t fin) {
-    for (size_t i = debut; i < fin; ++i) {
-        signalerFichier(fichiers[i], TEXTE_SANS_FILS);
-    }
-}
-
 // The worker of that rank is at its end: its messages are written out,
 // its process is waited for, and each file it neither finished nor handed
 // back is reported. Gives the status of the files it made.
@@ -212,25 +206,32 @@ size_t recueillir(std::vector<Travailleur> &lances, Fichiers fichiers, int *stat
     return prochain;
 }
 
-// Once every worker has ended, the first process's own files: from the
-// worker of rang premier on, each one's messages then the files it
-// handed back; then the files no worker took.
-int reprendre(std::vector<Travailleur> &lances, size_t premier, Fichiers fichiers, size_t suivant,
-              const Travail &travail) {
-    avancement = {false, 0, &lances, premier, fichiers, suivant};
+// Once every worker has ended, from the worker of rang on: each one's
+// messages, then the files it handed back, given to faire; then the files
+// no worker took. Gives the status of the whole.
+int parcourir(size_t rang, const Travail &faire) {
+    std::vector<Travailleur> &lances = *avancement.lances;
     int statut = STATUT_FAIT;
-    for (; avancement.rang < lances.size(); ++avancement.rang) {
+    for (avancement.rang = rang; avancement.rang < lances.size(); ++avancement.rang) {
         Travailleur &travailleur = lances[avancement.rang];
-        statut = std::max(statut, conclure(travailleur, avancement.rang, fichiers));
+        statut = std::max(statut, conclure(travailleur, avancement.rang, avancement.fichiers));
         if (travailleur.rendu) {
-            statut = std::max(
-                statut, travail(travailleur.debut + travailleur.finis, travailleur.fin, false));
+            statut = std::max(statut,
+                              faire(travailleur.debut + travailleur.finis, travailleur.fin, false));
         }
     }
-    if (suivant < fichiers.size()) {
-        statut = std::max(statut, travail(suivant, fichiers.size(), false));
+    if (avancement.suivant < avancement.fichiers.size()) {
+        statut = std::max(statut, faire(avancement.suivant, avancement.fichiers.size(), false));
     }
     return statut;
+}
+
+// What the first process does of files it can no longer make.
+int signalerSansFils(size_t debut, size_t fin, bool) {
+    for (size_t i = debut; i < fin; ++i) {
+        signalerFichier(avancement.fichiers[i], TEXTE_SANS_FILS);
+    }
+    return STATUT_ECHEC;
 }
 
 } // namespace
@@ -259,7 +260,8 @@ int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     }
     int statut = STATUT_FAIT;
     const size_t premier = recueillir(lances, fichiers, &statut);
-    return std::max(statut, reprendre(lances, premier, fichiers, suivant, travail));
+    avancement = {false, 0, &lances, premier, fichiers, suivant};
+    return std::max(statut, parcourir(premier, travail));
 }
 
 void marquerFichier(bool fait) {
@@ -284,21 +286,14 @@ void abandonner() {
         fputc(RENDU, stderr);
         exit(STATUT_ECHEC);
     }
-    std::vector<Travailleur> &lances = *avancement.lances;
-    const Fichiers fichiers = avancement.fichiers;
-    size_t rang = avancement.rang;
+    const std::vector<Travailleur> &lances = *avancement.lances;
+    const size_t rang = avancement.rang;
     if (rang < lances.size()) {
-        signalerSansFils(fichiers, avancement.enCours, lances[rang].fin);
-        for (++rang; rang < lances.size(); ++rang) {
-            conclure(lances[rang], rang, fichiers);
-            if (lances[rang].rendu) {
-                signalerSansFils(fichiers, lances[rang].debut + lances[rang].finis,
-                                 lances[rang].fin);
-            }
-        }
-        avancement.enCours = avancement.suivant;
+        signalerSansFils(avancement.enCours, lances[rang].fin, false);
+        parcourir(rang + 1, signalerSansFils);
+    } else {
+        signalerSansFils(avancement.enCours, avancement.fichiers.size(), false);
     }
-    signalerSansFils(fichiers, avancement.enCours, fichiers.size());
     exit(STATUT_ECHEC);
 }
 
