@@ -23,6 +23,11 @@ const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
 const std::string SANS_FILS = "PDF non fait : le système refuse les fils d'exécution dont pango a "
                               "besoin (limite de processus ou de fils atteinte)";
 
+// A sanitized build's leak check at the end of a run needs a thread of
+// its own, which the limit may refuse.
+const std::pair<std::string, std::string> SANS_CONTROLE_DES_FUITES = {"ASAN_OPTIONS",
+                                                                      "detect_leaks=0"};
+
 std::vector<std::string> noms(size_t nombre) {
     std::vector<std::string> liste;
     for (int rang = 0; rang < static_cast<int>(nombre); ++rang) {
@@ -75,6 +80,7 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
     lancement.dossierANobody = true;
     lancement.delai = std::chrono::seconds(60);
     lancement.limiteProcessus = tachesDeNobody() + cas.place;
+    lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
     const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
     std::string signales;
@@ -111,6 +117,7 @@ TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
     lancement.enNobody = true;
     lancement.dossierANobody = true;
     lancement.limiteProcessus = tachesDeNobody() + 1;
+    lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
     std::string attendu;
     for (const std::string &nom : liste) {

@@ -458,6 +458,9 @@ TEST(ErreurDeGlib, ChaqueFichierRestantSignaleEnFrancais) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can take another user and its limit";
     }
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the leak check at the child's end needs a thread, which the limit refuses";
+#endif
     const Noms noms = fichiers(3);
     const auto [erreurs, fin] = dansUnEnfant([&] {
         if (!seulSansPlacePourUnFil() || chargerConfiguration() == nullptr) {

@@ -29,7 +29,9 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
 int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut, size_t fin,
                  bool marquer) {
     commencerFichier(debut);
+    // The process ends there, its configuration let go as at a call's end.
     if (!filsPossibles()) {
+        libererConfiguration(configuration);
         abandonner();
     }
     marquerPret();
