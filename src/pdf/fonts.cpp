@@ -146,6 +146,7 @@ void libererConfiguration(FcConfig *configuration) {
 // FILS_DE_PANGO threads at once, each held until the last has started,
 // then all joined.
 bool filsPossibles() {
+    const SignauxRetenus retenus;
     pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
     pthread_mutex_lock(&verrou);
     std::array<pthread_t, FILS_DE_PANGO> fils{};
@@ -163,6 +164,7 @@ bool filsPossibles() {
 }
 
 void ouvrirPolices(Polices *polices, FcConfig *configuration) {
+    const SignauxRetenus retenus;
     PangoFontMap *carte = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(carte), configuration);
     // One unit of the page is one point, and so is one unit of a size.
