@@ -60,7 +60,7 @@ std::string sansFils(const std::vector<std::string> &fichiers) {
     std::string messages;
     for (const std::string &nom : fichiers) {
         messages += "facture-pdf: " + nom +
-                    ": PDF non fait : le système refuse les fils d'exécution dont pango a besoin "
+                    ": PDF non fait : le système refuse les fils d'exécution nécessaires à pango "
                     "(limite de processus ou de fils atteinte)\n";
     }
     return messages;

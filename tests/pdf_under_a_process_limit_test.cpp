@@ -20,8 +20,8 @@
 namespace {
 
 const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
-const std::string SANS_FILS = "PDF non fait : le système refuse les fils d'exécution dont pango a "
-                              "besoin (limite de processus ou de fils atteinte)";
+const std::string SANS_FILS = "PDF non fait : le système refuse les fils d'exécution nécessaires à "
+                              "pango (limite de processus ou de fils atteinte)";
 
 // A sanitized build's leak check at the end of a run needs a thread of
 // its own, which the limit may refuse.

@@ -362,7 +362,7 @@ std::string attendues(const Reprise &cas) {
                   : fait == "K" ? "PDF non fait : le processus qui le faisait a été arrêté "
                                   "par le signal SIGKILL"
                                 : "PDF non fait : le système refuse les fils d'exécution "
-                                  "dont pango a besoin (limite de processus ou de fils "
+                                  "nécessaires à pango (limite de processus ou de fils "
                                   "atteinte)") +
                  "\n";
     }

@@ -237,7 +237,7 @@ int signalerSansFils(size_t debut, size_t fin, bool) {
 } // namespace
 
 const char *const TEXTE_SANS_FILS =
-    "PDF non fait : le système refuse les fils d'exécution dont pango a besoin "
+    "PDF non fait : le système refuse les fils d'exécution nécessaires à pango "
     "(limite de processus ou de fils atteinte)";
 
 int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
