@@ -54,6 +54,18 @@ std::vector<Entree> factures(int premier, int dernier, bool avecPdf) {
     return entrees;
 }
 
+// The message of each file when no process can have the threads pango
+// starts.
+std::string sansFils(const std::vector<std::string> &fichiers) {
+    std::string messages;
+    for (const std::string &nom : fichiers) {
+        messages += "facture-pdf: " + nom +
+                    ": PDF non fait : le système refuse les fils d'exécution nécessaires à pango "
+                    "(limite de processus ou de fils atteinte)\n";
+    }
+    return messages;
+}
+
 template <typename T> std::vector<T> ensemble(std::vector<std::vector<T>> parties) {
     std::vector<T> tout;
     for (std::vector<T> &partie : parties) {
@@ -92,6 +104,8 @@ const Lot LOTS[] = {
      factures(0, 15, false), "", 0, factures(0, 15, true), "bifurquer:1:11"},
     {"le premier processus fait tout quand aucun tube ne peut se faire", noms(0, 15),
      factures(0, 15, false), "", 0, factures(0, 15, true), "creerTube:1:24"},
+    {"chaque fichier signale quand aucun processus ne peut avoir les fils de pango", noms(0, 15),
+     factures(0, 15, false), sansFils(noms(0, 15)), 1, factures(0, 15, false), "creerFil:5:11"},
 };
 
 class LotEnTravailleurs : public testing::TestWithParam<Lot> {};

@@ -8,6 +8,7 @@
 #include "pdf/temporary_file.hpp"
 #include "pdf/workers.hpp"
 #include "support/bytes.hpp"
+#include "support/case_name.hpp"
 #include "support/directory.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <glib.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,6 +66,7 @@ Repartition repartirEnCapturant(const Noms &noms, int travaux, const Travail &tr
 
 // A work that says which files it was given, and whether in a worker.
 int direSaPart(size_t debut, size_t fin, bool marquer) {
+    marquerPret();
     signaler("part " + std::to_string(debut) + "-" + std::to_string(fin) +
              (marquer ? " dans un travailleur" : " dans le processus"));
     for (size_t i = debut; i < fin; ++i) {
@@ -122,6 +129,7 @@ TEST(Travailleurs, PasPlusQueLeMaximum) {
 TEST(Travailleurs, LesMessagesSortentDansLOrdreDesFichiers) {
     const Noms noms = fichiers(12);
     const Travail travail = [&](size_t debut, size_t fin, bool) {
+        marquerPret();
         std::this_thread::sleep_for(std::chrono::milliseconds(60 * (12 - debut) / 4));
         for (size_t i = debut; i < fin; ++i) {
             signalerFichier(noms.textes[i], "message");
@@ -142,6 +150,7 @@ TEST(Travailleurs, LesMessagesSortentDansLOrdreDesFichiers) {
 // worker makes it 1.
 TEST(Travailleurs, UnFichierNonFaitDonneUn) {
     const Travail travail = [](size_t debut, size_t fin, bool) {
+        marquerPret();
         for (size_t i = debut; i < fin; ++i) {
             marquerFichier(i != 6);
         }
@@ -157,6 +166,7 @@ TEST(Travailleurs, UnFichierNonFaitDonneUn) {
 TEST(Travailleurs, LesFichiersDUnTravailleurMortSontSignales) {
     const Noms noms = fichiers(12);
     const Travail travail = [&](size_t debut, size_t fin, bool) {
+        marquerPret();
         for (size_t i = debut; i < fin; ++i) {
             signalerFichier(noms.textes[i], "fait");
             marquerFichier(true);
@@ -208,6 +218,7 @@ TEST(Travailleurs, LeGestionnaireArreteChaqueTravailleurEtLAttend) {
     const DossierTemporaire dossier;
     const std::string pids = dossier.chemin() + "/pids";
     const Travail travail = [&](size_t, size_t, bool) {
+        marquerPret();
         std::ofstream(pids, std::ios::app) << getpid() << '\n';
         pause();
         return STATUT_FAIT;
@@ -239,6 +250,233 @@ TEST(Travailleurs, LeGestionnaireArreteChaqueTravailleurEtLAttend) {
     sigaction(SIGTERM, &ancienne, nullptr);
     EXPECT_EQ(arretes.size(), 2u);
     EXPECT_EQ(fait.statut, STATUT_ECHEC);
+}
+
+// ---- Files handed back ----------------------------------------------------
+
+// What a worker does, by its first file.
+enum class Conduite {
+    Fait,           // makes its files
+    MeurtAvantPret, // dies before it says it is ready
+    RendTout,       // cannot make any: hands them all back
+    RendApresUn,    // makes its first file, then hands the others back
+};
+
+struct Reprise {
+    const char *nom;
+    size_t fichiers;
+    int travaux;
+    std::vector<std::pair<size_t, Conduite>> conduites; // by a worker's first file; Fait if none
+    size_t sansFils;                                    // the first process abandons there
+    std::vector<std::string> faits; // per file: "T" by a worker, "P" by the first process,
+                                    // "-" reported for want of threads, "K" its worker killed
+    int statut;
+};
+
+constexpr size_t JAMAIS = static_cast<size_t>(-1);
+
+Conduite conduiteDe(const Reprise &cas, size_t debut) {
+    for (const auto &[premier, conduite] : cas.conduites) {
+        if (premier == debut) {
+            return conduite;
+        }
+    }
+    return Conduite::Fait;
+}
+
+void faireDansUnTravailleur(const Noms &noms, Conduite conduite, size_t debut, size_t fin) {
+    if (conduite == Conduite::MeurtAvantPret) {
+        raise(SIGKILL);
+    }
+    if (conduite == Conduite::RendTout) {
+        abandonner();
+    }
+    marquerPret();
+    for (size_t i = debut; i < fin; ++i) {
+        if (conduite == Conduite::RendApresUn && i > debut) {
+            abandonner();
+        }
+        signalerFichier(noms.textes[i], "fait dans un travailleur");
+        marquerFichier(true);
+    }
+}
+
+void faireDansLePremier(const Noms &noms, size_t sansFils, size_t debut, size_t fin) {
+    for (size_t i = debut; i < fin; ++i) {
+        commencerFichier(i);
+        if (i == sansFils) {
+            abandonner();
+        }
+        signalerFichier(noms.textes[i], "fait dans le processus");
+    }
+}
+
+// The corps in a child of the test, which ends with its status as the
+// program ends, its standard error into a file; killed past ten seconds.
+// Gives what it wrote, and how it ended.
+std::pair<std::string, std::string> dansUnEnfant(const std::function<int()> &corps) {
+    const DossierTemporaire dossier;
+    const std::string journal = dossier.chemin() + "/erreurs";
+    const pid_t enfant = fork();
+    if (enfant == 0) {
+        if (freopen(journal.c_str(), "w", stderr) == nullptr) {
+            _exit(127);
+        }
+        setvbuf(stderr, nullptr, _IONBF, 0);
+        exit(corps());
+    }
+    int etat = 0;
+    for (int essai = 0; essai < 2000 && waitpid(enfant, &etat, WNOHANG) == 0; ++essai) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (kill(enfant, SIGKILL) == 0) {
+        waitpid(enfant, &etat, 0);
+        return {lireFichier(journal), "time limit"};
+    }
+    return {lireFichier(journal), WIFEXITED(etat) ? "exit " + std::to_string(WEXITSTATUS(etat))
+                                                  : "signal " + std::to_string(WTERMSIG(etat))};
+}
+
+std::pair<std::string, std::string> repartirDansUnEnfant(const Reprise &cas) {
+    const Noms noms = fichiers(cas.fichiers);
+    return dansUnEnfant([&] {
+        return repartir(noms.arguments, cas.travaux, [&](size_t debut, size_t fin, bool marquer) {
+            if (marquer) {
+                faireDansUnTravailleur(noms, conduiteDe(cas, debut), debut, fin);
+            } else {
+                faireDansLePremier(noms, cas.sansFils, debut, fin);
+            }
+            return STATUT_FAIT;
+        });
+    });
+}
+
+std::string attendues(const Reprise &cas) {
+    std::string texte;
+    for (size_t i = 0; i < cas.faits.size(); ++i) {
+        const std::string nom = "facture-pdf: f" + std::to_string(i) + ": ";
+        const std::string &fait = cas.faits[i];
+        texte += nom +
+                 (fait == "T"   ? "fait dans un travailleur"
+                  : fait == "P" ? "fait dans le processus"
+                  : fait == "K" ? "PDF non fait : le processus qui le faisait a été arrêté "
+                                  "par le signal SIGKILL"
+                                : "PDF non fait : le système refuse les fils d'exécution "
+                                  "nécessaires à pango (limite de processus ou de fils "
+                                  "atteinte)") +
+                 "\n";
+    }
+    return texte;
+}
+
+std::vector<std::string> repete(const char *fait, size_t fois) {
+    return std::vector<std::string>(fois, fait);
+}
+
+std::vector<std::string> suite(std::initializer_list<std::vector<std::string>> parties) {
+    std::vector<std::string> tout;
+    for (const std::vector<std::string> &partie : parties) {
+        tout.insert(tout.end(), partie.begin(), partie.end());
+    }
+    return tout;
+}
+
+const Reprise REPRISES[] = {
+    {"un travailleur qui ne peut travailler rend sa part et aucun autre ne nait",
+     12,
+     3,
+     {{4, Conduite::RendTout}},
+     JAMAIS,
+     suite({repete("T", 4), repete("P", 8)}),
+     0},
+    {"un travailleur qui rend sa part en chemin la laisse au premier processus a sa place",
+     12,
+     3,
+     {{4, Conduite::RendApresUn}},
+     JAMAIS,
+     suite({repete("T", 5), repete("P", 3), repete("T", 4)}),
+     0},
+    {"un travailleur mort avant d'etre pret a ses fichiers signales et aucun autre ne nait",
+     12,
+     3,
+     {{4, Conduite::MeurtAvantPret}},
+     JAMAIS,
+     suite({repete("T", 4), repete("K", 4), repete("P", 4)}),
+     1},
+    {"le premier processus sans fils signale les fichiers rendus et ceux qui restent",
+     16,
+     4,
+     {{4, Conduite::RendTout}},
+     5,
+     suite({repete("T", 4), repete("P", 1), repete("-", 11)}),
+     1},
+    {"le premier processus sans fils laisse les messages des travailleurs suivants a leur place",
+     16,
+     4,
+     {{4, Conduite::RendApresUn}, {8, Conduite::RendApresUn}},
+     6,
+     suite({repete("T", 5), repete("P", 1), repete("-", 2), repete("T", 1), repete("-", 3),
+            repete("T", 4)}),
+     1},
+    {"un seul processus sans fils signale chacun de ses fichiers restants",
+     3,
+     1,
+     {},
+     1,
+     suite({repete("P", 1), repete("-", 2)}),
+     1},
+};
+
+class RepriseDesFichiers : public testing::TestWithParam<Reprise> {};
+
+TEST_P(RepriseDesFichiers, ChaqueFichierEstFaitOuSignaleASaPlace) {
+    const Reprise &cas = GetParam();
+    const auto [erreurs, fin] = repartirDansUnEnfant(cas);
+    EXPECT_OCTETS(attendues(cas), erreurs);
+    EXPECT_EQ(fin, "exit " + std::to_string(cas.statut));
+}
+
+INSTANCIER_TABLE(Reprises, RepriseDesFichiers, REPRISES);
+
+// The child of that real user alone, under a limit of one process: no
+// thread can start. Its effective user stays root, without capabilities,
+// so that the limit holds and the child can still write its coverage
+// counters into the build, which root owns.
+bool seulSansPlacePourUnFil() {
+    constexpr uid_t SEUL = 3999999; // a user of the test's own, which runs nothing else
+    const rlimit un{1, 1};
+    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capacites[2]{};
+    return setrlimit(RLIMIT_NPROC, &un) == 0 && setresuid(SEUL, 0, 0) == 0 &&
+           syscall(SYS_capset, &entete, capacites) == 0;
+}
+
+// GLib ends the process when it cannot start a thread: once the fonts are
+// loaded, its error comes to abandonner instead, which reports each file
+// left in French.
+TEST(ErreurDeGlib, ChaqueFichierRestantSignaleEnFrancais) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can take another user and its limit";
+    }
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the leak check at the child's end needs a thread, which the limit refuses";
+#endif
+    const Noms noms = fichiers(3);
+    const auto [erreurs, fin] = dansUnEnfant([&] {
+        if (!seulSansPlacePourUnFil() || chargerConfiguration() == nullptr) {
+            return 127;
+        }
+        return repartir(noms.arguments, 1, [&](size_t debut, size_t, bool) {
+            commencerFichier(debut + 1);
+            g_thread_unref(g_thread_new(
+                "essai", [](gpointer) -> gpointer { return nullptr; }, nullptr));
+            return STATUT_FAIT;
+        });
+    });
+    EXPECT_OCTETS("facture-pdf: f1: " + std::string(TEXTE_SANS_FILS) +
+                      "\nfacture-pdf: f2: " + TEXTE_SANS_FILS + "\n",
+                  erreurs);
+    EXPECT_EQ(fin, "exit 1");
 }
 
 } // namespace

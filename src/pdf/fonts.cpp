@@ -16,12 +16,15 @@
 #include "pdf/pdf.hpp"
 #include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
+#include "pdf/workers.hpp"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <pthread.h>
 
+#include <array>
 #include <iterator>
 #include <string>
 
@@ -77,6 +80,31 @@ void fixerRendu(PangoContext *contexte) {
     pango_context_set_base_dir(contexte, PANGO_DIRECTION_LTR);
 }
 
+// Pango starts threads of its own, by GLib's g_thread_new: one that starts
+// fontconfig as the first map of the process is made, then two for each
+// font description it has not matched yet (a sort and a match), which end
+// once they have found their fonts. A page asks for the fonts of its
+// styles at once (demanderPolices): no more than six of those threads
+// were seen alive together. GLib ends the process, in English, on a
+// thread it cannot start: under a limit on processes or threads
+// (RLIMIT_NPROC, a container's pids limit) a process first checks that it
+// can run that many at once besides its own, with room to spare, before
+// pango starts any.
+constexpr size_t FILS_DE_PANGO = 8;
+
+void *attendreLeDepart(void *verrou) {
+    pthread_mutex_lock(static_cast<pthread_mutex_t *>(verrou));
+    pthread_mutex_unlock(static_cast<pthread_mutex_t *>(verrou));
+    return nullptr;
+}
+
+// Should a thread be refused all the same, the limit reached after the
+// check (by another process of the same user), GLib's fatal error comes
+// here rather than to its abort.
+void surErreurDeGlib(const gchar *, GLogLevelFlags, const gchar *, gpointer) {
+    abandonner();
+}
+
 // A word broken between its characters gets no hyphen: in an amount it
 // would read as a minus sign.
 PangoAttrList *attributsCommuns() {
@@ -87,11 +115,16 @@ PangoAttrList *attributsCommuns() {
 
 } // namespace
 
-// The configuration holds DejaVu Sans alone to begin with. It is made
+// The configuration holds DejaVu Sans alone to begin with. GLib's fatal
+// errors, from here on, end the process through abandonner. It is made
 // fontconfig's current one before pango starts: pango starts fontconfig in
 // a thread of its own, which then finds it rather than reading the
 // system's configuration and its fonts.
 FcConfig *chargerConfiguration() {
+    g_log_set_handler(
+        "GLib",
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+        surErreurDeGlib, nullptr);
     FcConfig *configuration = FcConfigCreate();
     size_t chargees = 0;
     if (const char *fichier = ajouterPolices(configuration, &chargees, POLICES_DE_BASE)) {
@@ -110,7 +143,28 @@ void libererConfiguration(FcConfig *configuration) {
     FcFini();
 }
 
+// FILS_DE_PANGO threads at once, each held until the last has started,
+// then all joined.
+bool filsPossibles() {
+    const SignauxRetenus retenus;
+    pthread_mutex_t verrou = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&verrou);
+    std::array<pthread_t, FILS_DE_PANGO> fils{};
+    size_t lances = 0;
+    while (lances < fils.size() &&
+           systeme::creerFil(&fils[lances], attendreLeDepart, &verrou) == 0) {
+        ++lances;
+    }
+    pthread_mutex_unlock(&verrou);
+    for (size_t i = 0; i < lances; ++i) {
+        pthread_join(fils[i], nullptr);
+    }
+    pthread_mutex_destroy(&verrou);
+    return lances == fils.size();
+}
+
 void ouvrirPolices(Polices *polices, FcConfig *configuration) {
+    const SignauxRetenus retenus;
     PangoFontMap *carte = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(carte), configuration);
     // One unit of the page is one point, and so is one unit of a size.

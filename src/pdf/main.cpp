@@ -51,10 +51,18 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
 
 int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut, size_t fin,
                  bool marquer) {
+    commencerFichier(debut);
+    // The process ends there, its configuration let go as at a call's end.
+    if (!filsPossibles()) {
+        libererConfiguration(configuration);
+        abandonner();
+    }
+    marquerPret();
     Polices polices;
     ouvrirPolices(&polices, configuration);
     int statut = STATUT_FAIT;
     for (size_t i = debut; i < fin; ++i) {
+        commencerFichier(i);
         const std::string fichier = commande.fichiers[i];
         const bool fait = faire(&polices, fichier, commande.sortie.value_or(fichier + ".pdf"));
         if (!fait) {

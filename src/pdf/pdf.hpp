@@ -86,6 +86,10 @@ const FichierLu &fichierLu();
 FcConfig *chargerConfiguration();
 void libererConfiguration(FcConfig *configuration);
 
+// Whether this process can have the threads pango starts (fonts.cpp),
+// checked before it lets pango start any.
+bool filsPossibles();
+
 // The text context and the fixed texts every page of one process shares,
 // on that configuration (text_block.hpp). Pango may start threads of its
 // own from here on.

@@ -62,6 +62,10 @@ pid_t bifurquer() {
     return fork();
 }
 
+int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {
+    return pthread_create(fil, nullptr, fonction, argument);
+}
+
 int processeurs() {
     cpu_set_t ensemble;
     CPU_ZERO(&ensemble);

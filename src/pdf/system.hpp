@@ -1,6 +1,6 @@
 // Every call of facture-pdf that can fail goes through this narrow seam:
-// the system calls, the loading of a font file, and cairo's making of the
-// PDF. The program links system.cpp, which calls the libraries directly;
+// the system calls, the start of a thread, the loading of a font file,
+// and cairo's making of the PDF. The program links system.cpp, which calls the libraries directly;
 // a test build links another definition that makes a chosen call fail, so
 // that each failure path can be walked for real.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <cstddef>
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -32,6 +33,10 @@ int fermer(int descripteur);
 // As pipe2(2) and fork(2).
 int creerTube(int descripteurs[2], int drapeaux);
 pid_t bifurquer();
+
+// As pthread_create(3) with the default attributes: 0, or the error
+// number.
+int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument);
 
 // The processors this process may run on (sched_getaffinity(2)); 0 when
 // that cannot be known.

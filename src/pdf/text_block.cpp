@@ -62,6 +62,7 @@ bool dansDejaVu(const Polices *polices, const std::string &texte) {
 } // namespace
 
 void demanderPolices(Polices *polices, std::span<const Style> styles) {
+    const SignauxRetenus retenus;
     for (const Style &style : styles) {
         PangoFontDescription *police = decrirePolice(style, style.taille);
         // The gravity a text of the context gets, as pango asks for its fonts.
@@ -73,6 +74,7 @@ void demanderPolices(Polices *polices, std::span<const Style> styles) {
 }
 
 Bloc composer(Polices *polices, const std::string &texte, const Style &style, const Mise &mise) {
+    const SignauxRetenus retenus;
     if (!secoursCharges(polices) && !dansDejaVu(polices, texte)) {
         polices->horsDejaVu = true;
     }

@@ -8,6 +8,8 @@
 // depend on the surface it is drawn on.
 #pragma once
 
+#include "pdf/temporary_file.hpp"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
@@ -41,6 +43,26 @@ struct Mise {
     Cadrage cadrage = Cadrage::Gauche;
     int lignesAuPlus = 0;      // 0: as many as the text needs, at the style's size
     double tailleMinimale = 0; // the floor of the shrinking
+};
+
+// Holds back in this thread, while it lives, the signals that the handler
+// cleans up after (temporary_file.hpp). A thread starts with the signal
+// mask of the one that starts it: every thread pango starts, always under
+// one of these, holds them for good, so that a signal sent to the process
+// is handled by the thread that makes the temporary files, which holds it
+// back while a file's name is not yet known to the handler, and never by
+// one of pango's meanwhile.
+class SignauxRetenus {
+  public:
+    SignauxRetenus() : masque_(retenirSignaux()) {}
+    ~SignauxRetenus() {
+        rendreSignaux(masque_);
+    }
+    SignauxRetenus(const SignauxRetenus &) = delete;
+    SignauxRetenus &operator=(const SignauxRetenus &) = delete;
+
+  private:
+    sigset_t masque_;
 };
 
 // DejaVu Sans sets every text. The fonts that take the characters it

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,10 +22,13 @@ namespace {
 // none. A slot is written with the cleaned-up signals blocked.
 volatile sig_atomic_t travailleursConnus[TRAVAILLEURS_MAX];
 
-// The byte that opens a mark, then the outcomes a mark gives.
+// The byte that opens a mark, then what a mark says: a file's outcome,
+// the worker ready, or its unmarked files handed back.
 constexpr char MARQUE = '\0';
 constexpr char FAIT = '0';
 constexpr char RATE = '1';
+constexpr char PRET = 'p';
+constexpr char RENDU = 'r';
 
 struct Travailleur {
     pid_t pid;
@@ -32,10 +36,25 @@ struct Travailleur {
     size_t debut;            // its first file
     size_t fin;              // the file after its last
     size_t finis = 0;        // the files it marked
-    bool dansMarque = false; // the next byte is a file's outcome
+    bool dansMarque = false; // the next byte is a mark's
     bool echec = false;      // a file of its own was not made
+    bool pret = false;       // it can make its files
+    bool rendu = false;      // it handed back the files it did not mark
     std::string enAttente;   // its messages not yet written out
 };
+
+// Where this process is in its files, for abandonner. The first process
+// makes its own once every worker has ended: those each worker handed
+// back, from the worker of rang on, then those from suivant on.
+struct Avancement {
+    bool travailleur = false;
+    size_t enCours = 0; // the file being made
+    std::vector<Travailleur> *lances = nullptr;
+    size_t rang = 0;
+    Fichiers fichiers;
+    size_t suivant = 0;
+};
+Avancement avancement;
 
 size_t nombreDeTravailleurs(size_t fichiers, int travaux) {
     const int permis = travaux > 0 ? travaux : std::max(1, systeme::processeurs());
@@ -48,6 +67,7 @@ size_t nombreDeTravailleurs(size_t fichiers, int travaux) {
 // ends of the earlier workers' pipes are not its own.
 void preparerTravailleur(int tube, const std::vector<Travailleur> &lances, const sigset_t &masque) {
     std::fill(std::begin(travailleursConnus), std::end(travailleursConnus), 0);
+    avancement.travailleur = true;
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     rendreSignaux(masque);
     for (const Travailleur &autre : lances) {
@@ -92,12 +112,22 @@ pid_t lancer(size_t debut, size_t fin, std::vector<Travailleur> *lances) {
     return pid;
 }
 
+void recevoirMarque(Travailleur *travailleur, char marque) {
+    if (marque == PRET) {
+        travailleur->pret = true;
+    } else if (marque == RENDU) {
+        travailleur->rendu = true;
+    } else {
+        travailleur->echec |= marque != FAIT;
+        ++travailleur->finis;
+    }
+}
+
 // Takes in what a worker wrote: its messages, and the marks between them.
 void recevoir(Travailleur *travailleur, const char *octets, size_t taille) {
     for (size_t i = 0; i < taille; ++i) {
         if (travailleur->dansMarque) {
-            travailleur->echec |= octets[i] != FAIT;
-            ++travailleur->finis;
+            recevoirMarque(travailleur, octets[i]);
             travailleur->dansMarque = false;
         } else if (octets[i] == MARQUE) {
             travailleur->dansMarque = true;
@@ -108,6 +138,7 @@ void recevoir(Travailleur *travailleur, const char *octets, size_t taille) {
 }
 
 // Waits for any worker to write or end, and takes in what each wrote.
+// One of them at least has not ended.
 void ecouter(std::vector<Travailleur> &lances) {
     std::vector<pollfd> attentes;
     attentes.reserve(lances.size());
@@ -130,40 +161,84 @@ void ecouter(std::vector<Travailleur> &lances) {
     }
 }
 
-// The worker of that rank is at its end: its process is waited for, and
-// each file it did not finish is reported. Gives its status.
-int conclure(const Travailleur &travailleur, size_t rang, Fichiers fichiers) {
+// Whether the worker just started can make its files: it says so first,
+// or hands them back, or ends without a word.
+bool estPret(std::vector<Travailleur> &lances) {
+    const Travailleur &nouveau = lances.back();
+    while (!nouveau.pret && !nouveau.rendu && nouveau.tube >= 0) {
+        ecouter(lances);
+    }
+    return nouveau.pret;
+}
+
+// The worker of that rank is at its end: its messages are written out,
+// its process is waited for, and each file it neither finished nor handed
+// back is reported. Gives the status of the files it made.
+int conclure(Travailleur &travailleur, size_t rang, Fichiers fichiers) {
+    fputs(travailleur.enAttente.c_str(), stderr);
+    travailleur.enAttente.clear();
     travailleursConnus[rang] = 0;
     int etat = 0;
     waitpid(travailleur.pid, &etat, 0);
-    for (size_t i = travailleur.debut + travailleur.finis; i < travailleur.fin; ++i) {
+    const size_t premierNonFait = travailleur.debut + travailleur.finis;
+    for (size_t i = premierNonFait; !travailleur.rendu && i < travailleur.fin; ++i) {
         signalerFichier(fichiers[i], "PDF non fait : " + finDeTravailleur(etat));
     }
-    const bool complet = travailleur.debut + travailleur.finis == travailleur.fin;
+    const bool complet = travailleur.rendu || premierNonFait == travailleur.fin;
     return complet && !travailleur.echec ? STATUT_FAIT : STATUT_ECHEC;
 }
 
 // Writes out the workers' messages in the order of their files, as they
-// come: those of a worker once every earlier one has ended.
-int recueillir(std::vector<Travailleur> &lances, Fichiers fichiers) {
-    int statut = STATUT_FAIT;
+// come, until every worker has ended: those of a worker once every
+// earlier one has ended, up to the first that handed files back, which
+// the first process is yet to make. Gives the rank of that worker, or the
+// number of workers.
+size_t recueillir(std::vector<Travailleur> &lances, Fichiers fichiers, int *statut) {
     size_t prochain = 0;
-    while (prochain < lances.size()) {
+    const auto enCours = [](const Travailleur &travailleur) { return travailleur.tube >= 0; };
+    while (std::any_of(lances.begin(), lances.end(), enCours)) {
         ecouter(lances);
-        for (; prochain < lances.size(); ++prochain) {
-            Travailleur &travailleur = lances[prochain];
-            fputs(travailleur.enAttente.c_str(), stderr);
-            travailleur.enAttente.clear();
-            if (travailleur.tube >= 0) {
-                break;
-            }
-            statut = std::max(statut, conclure(travailleur, prochain, fichiers));
+        for (; prochain < lances.size() && !enCours(lances[prochain]) && !lances[prochain].rendu;
+             ++prochain) {
+            *statut = std::max(*statut, conclure(lances[prochain], prochain, fichiers));
         }
+    }
+    return prochain;
+}
+
+// Once every worker has ended, from the worker of rang on: each one's
+// messages, then the files it handed back, given to faire; then the files
+// no worker took. Gives the status of the whole.
+int parcourir(size_t rang, const Travail &faire) {
+    std::vector<Travailleur> &lances = *avancement.lances;
+    int statut = STATUT_FAIT;
+    for (avancement.rang = rang; avancement.rang < lances.size(); ++avancement.rang) {
+        Travailleur &travailleur = lances[avancement.rang];
+        statut = std::max(statut, conclure(travailleur, avancement.rang, avancement.fichiers));
+        if (travailleur.rendu) {
+            statut = std::max(statut,
+                              faire(travailleur.debut + travailleur.finis, travailleur.fin, false));
+        }
+    }
+    if (avancement.suivant < avancement.fichiers.size()) {
+        statut = std::max(statut, faire(avancement.suivant, avancement.fichiers.size(), false));
     }
     return statut;
 }
 
+// What the first process does of files it can no longer make.
+int signalerSansFils(size_t debut, size_t fin, bool) {
+    for (size_t i = debut; i < fin; ++i) {
+        signalerFichier(avancement.fichiers[i], TEXTE_SANS_FILS);
+    }
+    return STATUT_ECHEC;
+}
+
 } // namespace
+
+const char *const TEXTE_SANS_FILS =
+    "PDF non fait : le système refuse les fils d'exécution nécessaires à pango "
+    "(limite de processus ou de fils atteinte)";
 
 int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     const size_t nombre = nombreDeTravailleurs(fichiers.size(), travaux);
@@ -179,17 +254,47 @@ int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
             break;
         }
         suivant = fin;
+        if (!estPret(lances)) {
+            break;
+        }
     }
-    int statut = recueillir(lances, fichiers);
-    if (suivant < fichiers.size()) {
-        statut = std::max(statut, travail(suivant, fichiers.size(), false));
-    }
-    return statut;
+    int statut = STATUT_FAIT;
+    const size_t premier = recueillir(lances, fichiers, &statut);
+    avancement = {false, 0, &lances, premier, fichiers, suivant};
+    return std::max(statut, parcourir(premier, travail));
 }
 
 void marquerFichier(bool fait) {
     fputc(MARQUE, stderr);
     fputc(fait ? FAIT : RATE, stderr);
+}
+
+void marquerPret() {
+    if (avancement.travailleur) {
+        fputc(MARQUE, stderr);
+        fputc(PRET, stderr);
+    }
+}
+
+void commencerFichier(size_t rang) {
+    avancement.enCours = rang;
+}
+
+void abandonner() {
+    if (avancement.travailleur) {
+        fputc(MARQUE, stderr);
+        fputc(RENDU, stderr);
+        exit(STATUT_ECHEC);
+    }
+    const std::vector<Travailleur> &lances = *avancement.lances;
+    const size_t rang = avancement.rang;
+    if (rang < lances.size()) {
+        signalerSansFils(avancement.enCours, lances[rang].fin, false);
+        parcourir(rang + 1, signalerSansFils);
+    } else {
+        signalerSansFils(avancement.enCours, avancement.fichiers.size(), false);
+    }
+    exit(STATUT_ECHEC);
 }
 
 void arreterTravailleurs(int signal) {

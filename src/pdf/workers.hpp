@@ -13,6 +13,17 @@
 // that died (a signal, a crash) never finished: each of those is
 // reported, and counts as a PDF not made.
 //
+// Under a limit on processes or threads (RLIMIT_NPROC, a container's
+// pids limit) the workers are started one at a time: each says that it is
+// ready once it has checked that it can have the threads pango starts
+// (fonts.cpp), and the next is started only then. A worker that cannot
+// hands the files it has not marked back to the first process: at its
+// check, and no more workers are started; or later, a thread refused all
+// the same. Once every worker has ended, the first process makes the
+// files handed back, in their place among the messages, then those no
+// worker took. Where the first process cannot either, each file it has
+// yet to make is reported, and the call gives 1.
+//
 // The workers die with the first process: a signal that it cleans up
 // after (temporary_file.hpp) is first sent to each worker, which removes
 // its own temporary file, and waited for. Should the first process be
@@ -46,6 +57,24 @@ int repartir(Fichiers fichiers, int travaux, const Travail &travail);
 
 // A worker's mark after each file: whether its PDF was made.
 void marquerFichier(bool fait);
+
+// A worker's mark once it can make its files: the first process then
+// starts the next. Nothing in the first process.
+void marquerPret();
+
+// The file of that rank is the one this process now makes.
+void commencerFichier(size_t rang);
+
+// Ends this process, which cannot make its files from the one it makes
+// on (pango could not start a thread): a worker hands them back to the
+// first process; the first process reports each file it has yet to make,
+// every worker's messages in their place, and ends with STATUT_ECHEC.
+// Either way the process ends as a call ends, by exit(3).
+[[noreturn]] void abandonner();
+
+// What a message says of a file that a process could not make for want
+// of threads.
+extern const char *const TEXTE_SANS_FILS;
 
 // For the signal handler: sends the signal to every worker still known
 // and waits for each to end. Async-signal-safe.

@@ -3,7 +3,8 @@
 //   FACTURE_PDF_ESSAI_ECHEC=appel:rang:nombre[,appel:rang:nombre...]  the
 //       rang-th (1-based) call of that seam function fails: with errno
 //       nombre for a system call, e.g. "synchroniser:1:5"; for etatDessin
-//       and finirPdf, nombre is the cairo status given; ajouterPolice ignores it;
+//       and finirPdf, nombre is the cairo status given; for creerFil, the
+//       error number returned; ajouterPolice ignores it;
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
 //       the process gets signal N, as a run killed in mid-write;
 //   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
@@ -137,6 +138,10 @@ int creerTube(int descripteurs[2], int drapeaux) {
 
 pid_t bifurquer() {
     return enEchec("bifurquer") ? -1 : fork();
+}
+
+int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {
+    return enEchec("creerFil") ? errno : pthread_create(fil, nullptr, fonction, argument);
 }
 
 int processeurs() {

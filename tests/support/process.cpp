@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <linux/close_range.h>
 #include <poll.h>
@@ -171,15 +172,19 @@ void installerDansDossier(const Lancement &lancement, const char *dossier, int e
     }
 }
 
-void limiterTaille(const Lancement &lancement, int echec) {
-    if (!lancement.limiteTailleFichier) {
-        return;
-    }
-    const rlimit limite{static_cast<rlim_t>(*lancement.limiteTailleFichier),
-                        static_cast<rlim_t>(*lancement.limiteTailleFichier)};
-    if (setrlimit(RLIMIT_FSIZE, &limite) < 0) {
+void limiter(int ressource, const std::optional<rlim_t> &valeur, int echec) {
+    const rlimit limite{valeur.value_or(0), valeur.value_or(0)};
+    if (valeur && setrlimit(ressource, &limite) < 0) {
         abandonnerEnfant(echec, Etape::limite);
     }
+}
+
+// Set before the change of user, so that the limit on processes counts
+// the new user's.
+void limiterRessources(const Lancement &lancement, int echec) {
+    const std::optional<off_t> taille = lancement.limiteTailleFichier;
+    limiter(RLIMIT_FSIZE, taille ? std::optional<rlim_t>(*taille) : std::nullopt, echec);
+    limiter(RLIMIT_NPROC, lancement.limiteProcessus, echec);
 }
 
 struct Identite {
@@ -258,7 +263,7 @@ struct Preparatifs {
         attendreDepart(b.depart);
     }
     installerDansDossier(lancement, dossier, echec);
-    limiterTaille(lancement, echec);
+    limiterRessources(lancement, echec);
     devenirNobody(p.identite, echec);
     mourirAvecLeHarnais(p.harnais, echec);
     remettreSignaux();
@@ -427,6 +432,25 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
 }
 
 } // namespace
+
+// Each process's real user and threads, from its status in /proc; one
+// that ends meanwhile counts for none.
+size_t tachesDeNobody() {
+    const std::string uid = std::to_string(nobody().uid);
+    size_t taches = 0;
+    for (const std::filesystem::directory_entry &entree :
+         std::filesystem::directory_iterator("/proc")) {
+        std::ifstream etat(entree.path() / "status");
+        bool sien = false;
+        for (std::string ligne; std::getline(etat, ligne);) {
+            sien |= ligne.starts_with("Uid:\t" + uid + "\t");
+            if (sien && ligne.starts_with("Threads:")) {
+                taches += std::stoul(ligne.substr(8));
+            }
+        }
+    }
+    return taches;
+}
 
 // A copy of the program that nobody may run whatever folders hold the
 // original: the copy and its folder rwxr-xr-x, under the temporary root.

@@ -38,6 +38,7 @@
 
 #include "support/directory.hpp"
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -65,6 +66,9 @@ struct Lancement {
     std::vector<Entree> preparation{}; // created in order in the working directory
     std::vector<std::pair<std::string, std::string>> environnement{}; // added or replaced
     std::optional<off_t> limiteTailleFichier{};                       // RLIMIT_FSIZE in bytes
+    // RLIMIT_NPROC: the processes and threads the child's user may have at
+    // once, over the whole machine (enforced for a user other than root).
+    std::optional<rlim_t> limiteProcessus{};
     bool supprimerDossierAvantExec = false; // child enters its directory, then removes it
     std::vector<int> descripteursFermes{};  // standard descriptors closed before exec
     bool sortieSansLecteur = false; // standard output: a pipe whose read end is already closed
@@ -98,6 +102,10 @@ struct Execution : Issue {
 };
 
 Execution executer(const Lancement &lancement);
+
+// The processes and threads the user nobody has now, over the machine:
+// what a limit on nobody's processes counts besides a run's own.
+size_t tachesDeNobody();
 
 // A copy of the program that nobody may run whatever folders hold the
 // original, in a fresh folder that copie then owns: what a run as nobody
