@@ -125,8 +125,12 @@ echecsCtest() { # log stage
 # are whole, so that a file named read_error_... is no error.
 echecAutre() { # log
     local premiere
-    premiere=$(grep -n -m 1 -E '(^|[^[:alnum:]_])(error|Error|ERROR|FAILED|Failure|fatal)([^[:alnum:]_]|$)' "$1" |
-        cut -d: -f1)
+    # gcovr's verdict first: the runs before it may print libgcov's own
+    # "profiling error" lines, which fail nothing.
+    premiere=$(grep -n -m 1 -E '^\(ERROR\)' "$1" | cut -d: -f1)
+    [[ -n $premiere ]] ||
+        premiere=$(grep -n -m 1 -E '(^|[^[:alnum:]_])(error|Error|ERROR|FAILED|Failure|fatal)([^[:alnum:]_]|$)' "$1" |
+            cut -d: -f1)
     tail -n +"${premiere:-1}" "$1" | head -n 40 | sed 's/^/    /'
 }
 

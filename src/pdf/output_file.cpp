@@ -33,6 +33,7 @@
 #include "pdf/system.hpp"
 #include "pdf/temporary_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -193,6 +194,13 @@ bool ecrireSurExistant(const std::string &chemin, const struct stat &etat, bool 
     return lien ? remplacerCible(chemin, etat, pdf) : remplacerPdf(chemin, chemin, pdf);
 }
 
+// A link the caller may follow: its own, or root's.
+bool lienDeConfiance(const struct stat &lien) {
+    const uid_t confiance[] = {0, geteuid()};
+    return std::find(std::begin(confiance), std::end(confiance), lien.st_uid) !=
+           std::end(confiance);
+}
+
 } // namespace
 
 // A name under which nothing is found is the PDF's to take; should it not
@@ -203,7 +211,7 @@ bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
         return remplacerPdf(chemin, chemin, pdf);
     }
     const bool lien = S_ISLNK(etat.st_mode);
-    if (lien && etat.st_uid != 0 && etat.st_uid != geteuid()) {
+    if (lien && !lienDeConfiance(etat)) {
         return refuser(chemin, "lien d'un autre utilisateur : il n'est ni suivi ni remplacé");
     }
     if (lien && systeme::examinerChemin(chemin.c_str(), &etat) != 0) {
