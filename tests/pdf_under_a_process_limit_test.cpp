@@ -4,10 +4,11 @@
 // allows fewer, and each that cannot is reported in French; never a
 // signal, never GLib's English, never a temporary file left.
 //
-// The limit counts every process and thread of nobody on the machine: each
-// run's is what nobody has just before it (tachesDeNobody) plus the room
-// the row gives, and the test runs alone (RUN_SERIAL), so that no other
-// test's run as nobody comes or goes meanwhile.
+// The limit counts every process and thread of the user on the machine:
+// each run is made as a clerk of nobody's group under a user id of this
+// test process's own (utilisateurDuTest), which nothing else runs as, not
+// even another suite's run of this test, and its limit is what that user
+// has just before it (none) plus the room the row gives.
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
@@ -79,7 +80,8 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
     lancement.enNobody = true;
     lancement.dossierANobody = true;
     lancement.delai = std::chrono::seconds(60);
-    lancement.limiteProcessus = tachesDeNobody() + cas.place;
+    lancement.utilisateur = utilisateurDuTest();
+    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + cas.place;
     lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
     const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
@@ -116,7 +118,8 @@ TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
     Lancement lancement = lancementPdf(arguments, factures(liste));
     lancement.enNobody = true;
     lancement.dossierANobody = true;
-    lancement.limiteProcessus = tachesDeNobody() + 1;
+    lancement.utilisateur = utilisateurDuTest();
+    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + 1;
     lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
     std::string attendu;

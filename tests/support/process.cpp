@@ -280,6 +280,7 @@ Preparatifs preparer(const Lancement &lancement, Suivi &suivi) {
     p.argv.fixer();
     if (lancement.enNobody) {
         p.identite = nobody();
+        p.identite->uid = lancement.utilisateur.value_or(p.identite->uid);
         p.executable = copierPourNobody(p.executable, suivi.copie);
     }
     return p;
@@ -435,8 +436,12 @@ std::vector<Issue> executerDans(const Lancement &lancement, const std::string &d
 
 // Each process's real user and threads, from its status in /proc; one
 // that ends meanwhile counts for none.
-size_t tachesDeNobody() {
-    const std::string uid = std::to_string(nobody().uid);
+uid_t utilisateurDuTest() {
+    return 3000000 + static_cast<uid_t>(getpid());
+}
+
+size_t tachesDe(uid_t utilisateur) {
+    const std::string uid = std::to_string(utilisateur);
     size_t taches = 0;
     for (const std::filesystem::directory_entry &entree :
          std::filesystem::directory_iterator("/proc")) {
@@ -475,7 +480,8 @@ std::string copierPourNobody(const std::string &programme,
 void amenagerDossier(const Lancement &lancement, const std::string &dossier) {
     preparerDossier(dossier, lancement.preparation);
     if (lancement.dossierANobody &&
-        chown(dossier.c_str(), nobody().uid, static_cast<gid_t>(-1)) < 0) {
+        chown(dossier.c_str(), lancement.utilisateur.value_or(nobody().uid),
+              static_cast<gid_t>(-1)) < 0) {
         echecSysteme("chown " + dossier);
     }
     if (lancement.modeDossier && chmod(dossier.c_str(), *lancement.modeDossier) < 0) {

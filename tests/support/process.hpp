@@ -77,6 +77,10 @@ struct Lancement {
     bool enNobody = false;
     std::optional<mode_t> modeDossier{}; // the working directory's mode, once prepared
     bool dossierANobody = false;         // the working directory is given to nobody
+    // With enNobody: this user id in place of nobody's (still nobody's
+    // group), so that a limit on the user's processes counts this run's
+    // alone (utilisateurDuTest).
+    std::optional<uid_t> utilisateur{};
     std::chrono::milliseconds delai{10000};
 };
 
@@ -103,9 +107,12 @@ struct Execution : Issue {
 
 Execution executer(const Lancement &lancement);
 
-// The processes and threads the user nobody has now, over the machine:
-// what a limit on nobody's processes counts besides a run's own.
-size_t tachesDeNobody();
+// A user id of this test process's own, which no account has and nothing
+// else on the machine runs as: 3000000 plus the process's number.
+uid_t utilisateurDuTest();
+
+// The processes and threads running as that user, from /proc.
+size_t tachesDe(uid_t utilisateur);
 
 // A copy of the program that nobody may run whatever folders hold the
 // original, in a fresh folder that copie then owns: what a run as nobody
