@@ -2,9 +2,9 @@
 // reader accepts must be written back to the same bytes, its amounts and
 // texts must take their French and visible forms; an input it refuses
 // must be refused at one of its lines, with a message.
-#include "pdf/amounts.hpp"
-#include "pdf/saved_invoice.hpp"
-#include "pdf/visible_text.hpp"
+#include "savedinvoice/amounts.hpp"
+#include "savedinvoice/saved_invoice.hpp"
+#include "savedinvoice/visible_text.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // An invoice's figures counted as EN 16931 counts them, exactly to the
 // cent: a table of cases written out, then 100,000 random invoices judged
 // by Python's decimal module (support/decimal_amounts.hpp).
-#include "pdf/amounts.hpp"
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/amounts.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include "support/case_name.hpp"
 #include "support/decimal_amounts.hpp"

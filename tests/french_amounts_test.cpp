@@ -1,5 +1,5 @@
 // The amounts in the French form, from their digits as written.
-#include "pdf/amounts.hpp"
+#include "savedinvoice/amounts.hpp"
 
 #include "support/bytes.hpp"
 

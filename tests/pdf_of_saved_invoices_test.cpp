@@ -5,8 +5,8 @@
 // amount as EN 16931 counts it (Python's decimal module judges), and the
 // words' boxes show the layout: all inside the margins, no two
 // overlapping, the amounts right-aligned in their columns.
-#include "pdf/saved_invoice.hpp"
-#include "pdf/visible_text.hpp"
+#include "savedinvoice/saved_invoice.hpp"
+#include "savedinvoice/visible_text.hpp"
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
 #include "support/decimal_amounts.hpp"

@@ -5,7 +5,7 @@
 // removed (pdf_durability_test); here the handler runs where its work can
 // be seen step by step, on SIGURG, whose default action is to be ignored,
 // held blocked so that the signal raised again stays pending.
-#include "pdf/temporary_file.hpp"
+#include "companion/temporary_file.hpp"
 #include "support/directory.hpp"
 
 #include <gtest/gtest.h>

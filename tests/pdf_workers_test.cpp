@@ -5,8 +5,8 @@
 // the files of a worker that died, and the signal handler stopping the
 // workers and waiting for them.
 #include "pdf/pdf.hpp"
-#include "pdf/temporary_file.hpp"
-#include "pdf/workers.hpp"
+#include "companion/temporary_file.hpp"
+#include "companion/workers.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/directory.hpp"

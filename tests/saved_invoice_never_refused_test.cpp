@@ -4,7 +4,7 @@
 // the render in process, then the files that the program itself saves for
 // typed dialogues at the edges of its arithmetic. Each is read back whole
 // and writes back to its own bytes.
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"

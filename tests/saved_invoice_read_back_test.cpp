@@ -2,7 +2,7 @@
 // write is read, and writing what was read gives the file's bytes again;
 // the fields read are the ones typed; a client line that can be split in
 // more than one way follows the reader's one rule.
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"

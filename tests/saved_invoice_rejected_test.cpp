@@ -1,7 +1,7 @@
 // What is not a saved invoice is refused, with the line of the file where
 // it stops being one and what is wrong there: each case is the worked
 // example's file with one change, or another kind of file.
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include "support/case_name.hpp"
 #include "support/client_record.hpp"

@@ -1,6 +1,6 @@
 // What was typed, made fit for the layout: valid UTF-8 kept, every other
 // byte one U+FFFD, the control bytes their pictures; nothing dropped.
-#include "pdf/visible_text.hpp"
+#include "savedinvoice/visible_text.hpp"
 
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"

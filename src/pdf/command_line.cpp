@@ -2,8 +2,8 @@
 // FICHIER... with -o SORTIE for a single one, -j N, --help and --version. The
 // messages are the program's own, in French, since getopt's would follow
 // the locale, which the program never sets.
+#include "companion/workers.hpp"
 #include "pdf/pdf.hpp"
-#include "pdf/workers.hpp"
 
 #include <cerrno>
 #include <cstdio>

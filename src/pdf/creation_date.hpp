@@ -7,7 +7,7 @@
 // ("1910" as 2000): from 1970 on, every reader reads it.
 #pragma once
 
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include <string>
 

@@ -13,10 +13,11 @@
 // hinted neither in shape nor in metrics, and the language is fixed, so
 // that the environment (LANGUAGE, the locale) cannot change a position
 // either.
+#include "companion/system.hpp"
+#include "companion/workers.hpp"
 #include "pdf/pdf.hpp"
-#include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
-#include "pdf/workers.hpp"
+#include "pdf/typesetting.hpp"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

@@ -5,11 +5,11 @@
 // processes (workers.hpp). A file size limit must give a write error
 // rather than a silent kill, and a reader of standard output who goes
 // away an error rather than SIGPIPE: both signals are ignored.
+#include "companion/system.hpp"
+#include "companion/temporary_file.hpp"
+#include "companion/workers.hpp"
 #include "pdf/pdf.hpp"
-#include "pdf/system.hpp"
-#include "pdf/temporary_file.hpp"
 #include "pdf/text_block.hpp"
-#include "pdf/workers.hpp"
 
 #include <csignal>
 #include <fcntl.h>
@@ -46,7 +46,7 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
     if (!pdf) {
         return false;
     }
-    return sortie == "-" ? envoyerPdf(*pdf) : enregistrerPdf(sortie, *pdf);
+    return sortie == "-" ? envoyerSortie(*pdf) : enregistrerSortie(sortie, *pdf);
 }
 
 int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut, size_t fin,

@@ -6,13 +6,13 @@
 // amount wider than its column wraps after shrinking a little, and no
 // block ever reaches into another's place or past the margins. The
 // widest invoice facture can write still leaves room above the foot.
-#include "pdf/amounts.hpp"
 #include "pdf/creation_date.hpp"
 #include "pdf/pdf.hpp"
-#include "pdf/system.hpp"
 #include "pdf/text_block.hpp"
-#include "pdf/visible_text.hpp"
+#include "pdf/typesetting.hpp"
 #include "render/invoice_texts.hpp"
+#include "savedinvoice/amounts.hpp"
+#include "savedinvoice/visible_text.hpp"
 
 #include <algorithm>
 #include <array>

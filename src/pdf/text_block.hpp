@@ -8,7 +8,7 @@
 // depend on the surface it is drawn on.
 #pragma once
 
-#include "pdf/temporary_file.hpp"
+#include "companion/temporary_file.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>

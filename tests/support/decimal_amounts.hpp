@@ -10,8 +10,8 @@
 // Each figure is written as "-12.34", zero without a sign.
 #pragma once
 
-#include "pdf/amounts.hpp"
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/amounts.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "support/pdf_runs.hpp"
 
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 #include "support/bytes.hpp"
 
 #include <gtest/gtest.h>

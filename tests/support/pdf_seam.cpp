@@ -10,7 +10,8 @@
 //   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
 //       (1 when it is not set), so that the workers a call starts by
 //       default do not depend on the machine.
-#include "pdf/system.hpp"
+#include "companion/system.hpp"
+#include "pdf/typesetting.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "pdf/system.hpp"
+#include "companion/system.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,20 +79,6 @@ int renommer(const char *ancien, const char *nouveau) {
 
 int supprimer(const char *chemin) {
     return unlink(chemin);
-}
-
-bool ajouterPolice(FcConfig *configuration, const char *fichier) {
-    return FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
-           FcTrue;
-}
-
-cairo_status_t etatDessin(cairo_t *page) {
-    return cairo_status(page);
-}
-
-cairo_status_t finirPdf(cairo_surface_t *surface) {
-    cairo_surface_finish(surface);
-    return cairo_surface_status(surface);
 }
 
 } // namespace systeme

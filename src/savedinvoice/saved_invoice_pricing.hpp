@@ -8,7 +8,7 @@
 // that no invoice facture wrote is ever refused.
 #pragma once
 
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,8 @@
-#include "pdf/temporary_file.hpp"
+#include "companion/temporary_file.hpp"
 
-#include "pdf/system.hpp"
-#include "pdf/workers.hpp"
+#include "companion/companion.hpp"
+#include "companion/system.hpp"
+#include "companion/workers.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -33,8 +34,8 @@ void retenir(const std::string &nom) {
 constexpr int ESSAIS = 100;
 
 std::string nomTemporaire(const std::string &dossier, int essai) {
-    return dossier + "/.facture-pdf-" + std::to_string(getpid()) + "-" + std::to_string(essai) +
-           ".tmp";
+    return dossier + "/." + NOM_PROGRAMME + "-" + std::to_string(getpid()) + "-" +
+           std::to_string(essai) + ".tmp";
 }
 
 } // namespace

@@ -1,13 +1,12 @@
-// Every call of facture-pdf that can fail goes through this narrow seam:
-// the system calls, the start of a thread, the loading of a font file,
-// and cairo's making of the PDF. The program links system.cpp, which calls the libraries directly;
-// a test build links another definition that makes a chosen call fail, so
-// that each failure path can be walked for real.
+// Every system call of a companion program that can fail goes through
+// this narrow seam, as does the start of a thread; a program's own
+// libraries have a seam of their own beside it (pdf/typesetting.hpp). A
+// program links system.cpp, which makes the calls directly; a test build
+// links another definition that makes a chosen call fail, so that each
+// failure path can be walked for real.
 #pragma once
 
-#include <cairo.h>
 #include <cstddef>
-#include <fontconfig/fontconfig.h>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -45,16 +44,5 @@ int processeurs();
 // As rename(2) and unlink(2).
 int renommer(const char *ancien, const char *nouveau);
 int supprimer(const char *chemin);
-
-// Adds the font file to the configuration; false when it cannot be loaded.
-bool ajouterPolice(FcConfig *configuration, const char *fichier);
-
-// The status of a drawing context: cairo keeps the first failure of any
-// step drawn on it.
-cairo_status_t etatDessin(cairo_t *page);
-
-// Finishes the PDF surface, which then writes its last bytes, and gives
-// its status.
-cairo_status_t finirPdf(cairo_surface_t *surface);
 
 } // namespace systeme

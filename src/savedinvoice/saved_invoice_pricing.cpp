@@ -2,7 +2,7 @@
 // number shown is the interval of the values that print as it, carried
 // through the program's arithmetic, each of its roundings allowed for by
 // widening the interval by the rounding's error bound.
-#include "pdf/saved_invoice_pricing.hpp"
+#include "savedinvoice/saved_invoice_pricing.hpp"
 
 #include "core/records.hpp"
 #include "render/pricing.hpp"

@@ -1,8 +1,8 @@
-#include "pdf/workers.hpp"
+#include "companion/workers.hpp"
 
-#include "pdf/pdf.hpp"
-#include "pdf/system.hpp"
-#include "pdf/temporary_file.hpp"
+#include "companion/companion.hpp"
+#include "companion/system.hpp"
+#include "companion/temporary_file.hpp"
 
 #include <algorithm>
 #include <csignal>
@@ -235,10 +235,6 @@ int signalerSansFils(size_t debut, size_t fin, bool) {
 }
 
 } // namespace
-
-const char *const TEXTE_SANS_FILS =
-    "PDF non fait : le système refuse les fils d'exécution nécessaires à pango "
-    "(limite de processus ou de fils atteinte)";
 
 int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     const size_t nombre = nombreDeTravailleurs(fichiers.size(), travaux);

@@ -32,7 +32,7 @@
 // lives on in a child.
 #pragma once
 
-#include "pdf/pdf.hpp"
+#include "companion/companion.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -73,7 +73,7 @@ void commencerFichier(size_t rang);
 [[noreturn]] void abandonner();
 
 // What a message says of a file that a process could not make for want
-// of threads.
+// of the threads its libraries start; each program defines it.
 extern const char *const TEXTE_SANS_FILS;
 
 // For the signal handler: sends the signal to every worker still known

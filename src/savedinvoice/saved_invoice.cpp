@@ -4,14 +4,14 @@
 // byte; a conversion takes its field, which is then checked to be what
 // the conversion writes, with the conversion's own width, flag and
 // precision. Writing back pads each field as the conversion does.
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include "core/records.hpp"
 #include "entry/entry.hpp"
-#include "pdf/amounts.hpp"
-#include "pdf/saved_invoice_pricing.hpp"
 #include "render/invoice_texts.hpp"
 #include "render/pricing.hpp"
+#include "savedinvoice/amounts.hpp"
+#include "savedinvoice/saved_invoice_pricing.hpp"
 
 #include <algorithm>
 #include <charconv>

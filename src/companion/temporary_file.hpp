@@ -1,10 +1,11 @@
-// The temporary file a PDF is written into before it takes its name. Its
-// name is one facture can never need (facture's end in "_" and a number,
-// this one in ".tmp"), hidden, in the PDF's own folder so that the rename
-// is atomic. While it exists its name is held where a signal handler can
-// reach it: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it before the
-// process ends, so that only a crash or SIGKILL can leave one behind, and
-// never a partial PDF under the PDF's name.
+// The temporary file an output (a PDF) is written into before it takes
+// its name. Its name is one facture can never need (facture's end in "_"
+// and a number, this one in ".tmp"), hidden, named after the program, in
+// the output's own folder so that the rename is atomic. While it exists
+// its name is held where a signal handler can reach it: SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT remove it before the process ends, so that only a
+// crash or SIGKILL can leave one behind, and never a partial output under
+// the output's name.
 #pragma once
 
 #include <csignal>

@@ -1,4 +1,5 @@
-// Writing a PDF so that its name only ever holds a whole one: the bytes go
+// Writing an output (a PDF, an e-invoice) so that its name only ever holds
+// a whole one: the bytes go
 // into a temporary file of the same folder, every write checked (a full
 // disk, a file size limit), then synced and closed, and only then renamed
 // over the PDF's name. The folder is synced last, as facture syncs its
@@ -29,9 +30,9 @@
 //   have the caller, root perhaps, replace any file that user chose, as
 //   the kernel's protected_symlinks keeps links from doing in a sticky
 //   folder.
-#include "pdf/pdf.hpp"
-#include "pdf/system.hpp"
-#include "pdf/temporary_file.hpp"
+#include "companion/companion.hpp"
+#include "companion/system.hpp"
+#include "companion/temporary_file.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,9 +70,9 @@ void synchroniserDossier(const std::string &dossier) {
 }
 
 // Writes, syncs when asked and closes the file: empty, or what failed.
-std::string remplir(int descripteur, const std::string &pdf, bool synchronise) {
+std::string remplir(int descripteur, const std::string &octets, bool synchronise) {
     std::string echec;
-    if (const int erreur = ecrireTout(descripteur, pdf); erreur != 0) {
+    if (const int erreur = ecrireTout(descripteur, octets); erreur != 0) {
         echec = "écriture impossible (" + texteErreur(erreur) + ")";
     } else if (synchronise && systeme::synchroniser(descripteur) != 0) {
         echec = "synchronisation impossible (" + texteErreur(errno) + ")";
@@ -104,7 +105,7 @@ std::string texteFactureLue() {
 // A device or a pipe holds no copy to sync. A pipe that nobody reads yet
 // is refused rather than waited on: it is opened without blocking, which
 // is then turned off so that a full pipe is waited on like any other.
-bool ecrireEnPlace(const std::string &chemin, const struct stat &etat, const std::string &pdf) {
+bool ecrireEnPlace(const std::string &chemin, const struct stat &etat, const std::string &octets) {
     if (!S_ISCHR(etat.st_mode) && !S_ISFIFO(etat.st_mode)) {
         return refuser(chemin, "n'est ni un fichier ordinaire, ni un périphérique caractère, ni "
                                "un tube : il n'est pas remplacé");
@@ -120,7 +121,7 @@ bool ecrireEnPlace(const std::string &chemin, const struct stat &etat, const std
     }
     // Should this fail, a full pipe gives EAGAIN, which the write reports.
     systeme::reglerDrapeaux(descripteur, O_WRONLY);
-    if (const std::string echec = remplir(descripteur, pdf, false); !echec.empty()) {
+    if (const std::string echec = remplir(descripteur, octets, false); !echec.empty()) {
         return refuser(chemin, echec);
     }
     return true;
@@ -129,7 +130,8 @@ bool ecrireEnPlace(const std::string &chemin, const struct stat &etat, const std
 // Puts the PDF in place of the regular file cible: the output's own name,
 // or the name of the file its link leads to. The messages name the output
 // as it was given.
-bool remplacerPdf(const std::string &chemin, const std::string &cible, const std::string &pdf) {
+bool remplacerFichier(const std::string &chemin, const std::string &cible,
+                      const std::string &octets) {
     const std::string dossier = dossierDe(cible);
     std::string temporaire;
     const int descripteur = creerTemporaire(dossier, &temporaire);
@@ -137,7 +139,7 @@ bool remplacerPdf(const std::string &chemin, const std::string &cible, const std
         return refuser(chemin, "création impossible dans le dossier « " + surUneLigne(dossier) +
                                    " » (" + texteErreur(errno) + ")");
     }
-    if (const std::string echec = remplir(descripteur, pdf, true); !echec.empty()) {
+    if (const std::string echec = remplir(descripteur, octets, true); !echec.empty()) {
         return abandonner(chemin, temporaire, echec);
     }
     if (systeme::renommer(temporaire.c_str(), cible.c_str()) != 0) {
@@ -165,7 +167,7 @@ constexpr char SANS_NOM[] = "mène à un fichier qui n'a pas de nom où le rempl
 // name the kernel keeps for it; a file deleted since has no name left
 // (the kernel's ends in " (deleted)"), and a name that leads elsewhere
 // now is not its name.
-bool remplacerCible(const std::string &chemin, const struct stat &etat, const std::string &pdf) {
+bool remplacerCible(const std::string &chemin, const struct stat &etat, const std::string &octets) {
     std::string cible;
     struct stat etatCible {};
     if (!systeme::cheminReel(chemin.c_str(), &cible) ||
@@ -175,23 +177,25 @@ bool remplacerCible(const std::string &chemin, const struct stat &etat, const st
     if (!memeFichier(etatCible, etat)) {
         return refuser(chemin, SANS_NOM);
     }
-    return remplacerPdf(chemin, cible, pdf);
+    return remplacerFichier(chemin, cible, octets);
 }
 
 // The output exists as etat, what its name leads to; lien when that name
 // is a symbolic link.
 bool ecrireSurExistant(const std::string &chemin, const struct stat &etat, bool lien,
-                       const std::string &pdf) {
+                       const std::string &octets) {
     if (memeFichier(etat, fichierLu().etat)) {
-        return refuser(chemin, texteFactureLue() + " : elle n'est pas remplacée par son PDF");
+        return refuser(chemin, texteFactureLue() + " : elle n'est pas remplacée par son " +
+                                   std::string(NOM_SORTIE));
     }
     if (S_ISDIR(etat.st_mode)) {
-        return refuser(chemin, "est un dossier, pas un PDF : il n'est pas remplacé");
+        return refuser(chemin, "est un dossier, pas un " + std::string(NOM_SORTIE) +
+                                   " : il n'est pas remplacé");
     }
     if (!S_ISREG(etat.st_mode)) {
-        return ecrireEnPlace(chemin, etat, pdf);
+        return ecrireEnPlace(chemin, etat, octets);
     }
-    return lien ? remplacerCible(chemin, etat, pdf) : remplacerPdf(chemin, chemin, pdf);
+    return lien ? remplacerCible(chemin, etat, octets) : remplacerFichier(chemin, chemin, octets);
 }
 
 // A link the caller may follow: its own, or root's.
@@ -205,10 +209,10 @@ bool lienDeConfiance(const struct stat &lien) {
 
 // A name under which nothing is found is the PDF's to take; should it not
 // be looked at for another reason, the creation or the rename gives it.
-bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
+bool enregistrerSortie(const std::string &chemin, const std::string &octets) {
     struct stat etat {};
     if (systeme::examinerLien(chemin.c_str(), &etat) != 0) {
-        return remplacerPdf(chemin, chemin, pdf);
+        return remplacerFichier(chemin, chemin, octets);
     }
     const bool lien = S_ISLNK(etat.st_mode);
     if (lien && !lienDeConfiance(etat)) {
@@ -217,18 +221,19 @@ bool enregistrerPdf(const std::string &chemin, const std::string &pdf) {
     if (lien && systeme::examinerChemin(chemin.c_str(), &etat) != 0) {
         return refuser(chemin, texteLien(errno));
     }
-    return ecrireSurExistant(chemin, etat, lien, pdf);
+    return ecrireSurExistant(chemin, etat, lien, octets);
 }
 
 // Standard output open on the invoice itself (-o - >>FICHIER) would get
 // the PDF appended to the record.
-bool envoyerPdf(const std::string &pdf) {
+bool envoyerSortie(const std::string &octets) {
     struct stat etat {};
     if (systeme::examiner(STDOUT_FILENO, &etat) == 0 && memeFichier(etat, fichierLu().etat)) {
-        signaler("sortie standard : " + texteFactureLue() + " : le PDF n'y est pas écrit");
+        signaler("sortie standard : " + texteFactureLue() + " : le " + std::string(NOM_SORTIE) +
+                 " n'y est pas écrit");
         return false;
     }
-    if (const int erreur = ecrireTout(STDOUT_FILENO, pdf); erreur != 0) {
+    if (const int erreur = ecrireTout(STDOUT_FILENO, octets); erreur != 0) {
         signaler("sortie standard : écriture impossible (" + texteErreur(erreur) + ")");
         return false;
     }

@@ -5,7 +5,7 @@
 // here since the program never changes its locale: every number the C
 // library names, so that no call, on whatever file system, gives a text
 // that is not French.
-#include "pdf/pdf.hpp"
+#include "companion/companion.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -184,7 +184,7 @@ std::string surUneLigne(const std::string &texte) {
 }
 
 void signaler(const std::string &texte) {
-    fprintf(stderr, "facture-pdf: %s\n", texte.c_str());
+    fprintf(stderr, "%s: %s\n", NOM_PROGRAMME, texte.c_str());
 }
 
 void signalerFichier(const std::string &fichier, const std::string &texte) {

@@ -4,8 +4,8 @@
 // read only if it is a regular file of a size an invoice can have. The
 // largest invoice facture writes is under 2 KiB: the cap leaves room and
 // keeps a huge file from being read into memory.
-#include "pdf/pdf.hpp"
-#include "pdf/system.hpp"
+#include "companion/companion.hpp"
+#include "companion/system.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 // The amounts of a saved invoice, from the file's digits alone. They are
 // counted in cents with GMP's integers, so that a unit price of any size
 // (a float reaches 3.4e38) times any 32-bit quantity comes out exact.
-#include "pdf/amounts.hpp"
+#include "savedinvoice/amounts.hpp"
 
-#include "pdf/saved_invoice.hpp"
+#include "savedinvoice/saved_invoice.hpp"
 
 #include <gmp.h>
 

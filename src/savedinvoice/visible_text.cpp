@@ -3,7 +3,7 @@
 // Unicode standard's table of well-formed sequences has it) is kept unless
 // its character is one that cannot be shown as it stands, any other byte is
 // replaced on its own.
-#include "pdf/visible_text.hpp"
+#include "savedinvoice/visible_text.hpp"
 
 namespace {
 
