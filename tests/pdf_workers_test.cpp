@@ -4,12 +4,14 @@
 // messages come out whatever order they end in, the status of the whole,
 // the files of a worker that died, and the signal handler stopping the
 // workers and waiting for them.
-#include "pdf/pdf.hpp"
 #include "companion/temporary_file.hpp"
+#include "companion/system.hpp"
 #include "companion/workers.hpp"
+#include "pdf/pdf.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
 #include "support/directory.hpp"
+#include "support/pdf_seam.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <glib.h>
 #include <linux/capability.h>
@@ -81,41 +84,62 @@ struct Partage {
     const char *titre;
     size_t fichiers;
     int travaux;
-    const char *processeurs; // what the seam gives, for travaux 0
+    int processeurs; // what the seam gives, for travaux 0
     std::string erreurs;
 };
 
 const Partage PARTAGES[] = {
-    {"trop peu de fichiers pour deux", 7, 4, "1", "facture-pdf: part 0-7 dans le processus\n"},
-    {"un seul processus demande", 40, 1, "8", "facture-pdf: part 0-40 dans le processus\n"},
-    {"deux parts de quatre", 8, 4, "1",
+    {"trop peu de fichiers pour deux", 7, 4, 1, "facture-pdf: part 0-7 dans le processus\n"},
+    {"un seul processus demande", 40, 1, 8, "facture-pdf: part 0-40 dans le processus\n"},
+    {"deux parts de quatre", 8, 4, 1,
      "facture-pdf: part 0-4 dans un travailleur\nfacture-pdf: part 4-8 dans un travailleur\n"},
-    {"des parts inegales", 14, 3, "1",
+    {"des parts inegales", 14, 3, 1,
      "facture-pdf: part 0-4 dans un travailleur\nfacture-pdf: part 4-9 dans un travailleur\n"
      "facture-pdf: part 9-14 dans un travailleur\n"},
-    {"un par processeur", 100, 0, "2",
+    {"un par processeur", 100, 0, 2,
      "facture-pdf: part 0-50 dans un travailleur\nfacture-pdf: part 50-100 dans un "
      "travailleur\n"},
-    {"aucun processeur connu", 100, 0, "0", "facture-pdf: part 0-100 dans le processus\n"},
+    {"aucun processeur connu", 100, 0, 0, "facture-pdf: part 0-100 dans le processus\n"},
 };
 
 TEST(Travailleurs, ChaqueAppelPartageSesFichiersEnPartsConsecutives) {
     for (const Partage &cas : PARTAGES) {
         SCOPED_TRACE(cas.titre);
-        setenv("FACTURE_PDF_ESSAI_PROCESSEURS", cas.processeurs, 1);
+        injectionPdf.processeurs = cas.processeurs;
         const Repartition fait =
             repartirEnCapturant(fichiers(cas.fichiers), cas.travaux, direSaPart);
         EXPECT_OCTETS(cas.erreurs, fait.erreurs);
         EXPECT_EQ(fait.statut, STATUT_FAIT);
     }
+    injectionPdf.processeurs = 1;
+}
+
+// A failure injection exported in the shell that runs the tests reaches
+// the seam program alone: here, linked with the same seam, every call is
+// the library's and the processors are the seam's one.
+TEST(Travailleurs, UneInjectionExporteeNAtteintAucunTestEnProcessus) {
+    setenv("FACTURE_PDF_ESSAI_ECHEC", "bifurquer:1:11,creerTube:1:24,ouvrir:1:13", 1);
+    setenv("FACTURE_PDF_ESSAI_PROCESSEURS", "1000", 1);
+    setenv("FACTURE_PDF_ESSAI_SIGNAL", "9", 1);
+    const int descripteur = systeme::ouvrir("/dev/null", O_WRONLY | O_CLOEXEC, 0);
+    EXPECT_GE(descripteur, 0);
+    EXPECT_EQ(systeme::ecrire(descripteur, "x", 1), 1);
+    systeme::fermer(descripteur);
+    EXPECT_EQ(systeme::processeurs(), 1);
+    const Repartition fait = repartirEnCapturant(fichiers(8), 2, direSaPart);
+    unsetenv("FACTURE_PDF_ESSAI_ECHEC");
     unsetenv("FACTURE_PDF_ESSAI_PROCESSEURS");
+    unsetenv("FACTURE_PDF_ESSAI_SIGNAL");
+    EXPECT_OCTETS(
+        "facture-pdf: part 0-4 dans un travailleur\nfacture-pdf: part 4-8 dans un travailleur\n",
+        fait.erreurs);
 }
 
 // At most TRAVAILLEURS_MAX workers, however many files and processors.
 TEST(Travailleurs, PasPlusQueLeMaximum) {
-    setenv("FACTURE_PDF_ESSAI_PROCESSEURS", "1000", 1);
+    injectionPdf.processeurs = 1000;
     const Repartition fait = repartirEnCapturant(fichiers(1000), 0, direSaPart);
-    unsetenv("FACTURE_PDF_ESSAI_PROCESSEURS");
+    injectionPdf.processeurs = 1;
     size_t parts = 0;
     for (size_t ligne = fait.erreurs.find(" dans un travailleur"); ligne != std::string::npos;
          ligne = fait.erreurs.find(" dans un travailleur", ligne + 1)) {

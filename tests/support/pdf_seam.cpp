@@ -1,15 +1,10 @@
-// facture-pdf's fallible calls in its test build (facture-pdf_essai): each
-// is the library's, except those the environment picks, which fail.
-//   FACTURE_PDF_ESSAI_ECHEC=appel:rang:nombre[,appel:rang:nombre...]  the
-//       rang-th (1-based) call of that seam function fails: with errno
-//       nombre for a system call, e.g. "synchroniser:1:5"; for etatDessin
-//       and finirPdf, nombre is the cairo status given; for creerFil, the
-//       error number returned; ajouterPolice ignores it;
-//   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
-//       the process gets signal N, as a run killed in mid-write;
-//   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
-//       (1 when it is not set), so that the workers a call starts by
-//       default do not depend on the machine.
+// facture-pdf's fallible calls in its test build: each is the library's,
+// except those the injection picks (pdf_seam.hpp), which fail. Nothing
+// here reads the environment: an in-process test sets the injection
+// itself, and the seam program alone reads it from its environment
+// (pdf_seam_program.cpp).
+#include "support/pdf_seam.hpp"
+
 #include "companion/system.hpp"
 #include "pdf/typesetting.hpp"
 
@@ -23,36 +18,32 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+InjectionPdf injectionPdf;
 
-struct Panne {
-    std::string appel;
-    int rang;
-    int nombre;
-    int vus; // the calls of appel seen so far
-};
-
-std::vector<Panne> pannesChoisies() {
-    std::vector<Panne> pannes;
-    const char *choix = getenv("FACTURE_PDF_ESSAI_ECHEC");
-    for (const char *reste = choix; reste != nullptr && *reste != '\0';) {
+bool lirePannes(const char *liste, InjectionPdf *injection) {
+    for (const char *reste = liste; *reste != '\0';) {
         char appel[32];
         int rang = 0;
         int nombre = 0;
-        if (sscanf(reste, "%31[^:]:%d:%d", appel, &rang, &nombre) == 3) {
-            pannes.push_back({appel, rang, nombre, 0});
+        int lus = 0;
+        if (sscanf(reste, "%31[^:]:%d:%d%n", appel, &rang, &nombre, &lus) != 3) {
+            return false;
         }
-        reste = strchr(reste, ',');
-        reste = reste != nullptr ? reste + 1 : nullptr;
+        injection->pannes.push_back({appel, rang, nombre, 0});
+        reste += lus;
+        if (*reste != '\0' && *reste++ != ',') {
+            return false;
+        }
     }
-    return pannes;
+    return true;
 }
 
+namespace {
+
 // The number of a failure chosen for this call of appel, or nothing.
-const Panne *panneDe(const char *appel) {
-    static std::vector<Panne> pannes = pannesChoisies();
-    const Panne *choisie = nullptr;
-    for (Panne &panne : pannes) {
+const PanneChoisie *panneDe(const char *appel) {
+    const PanneChoisie *choisie = nullptr;
+    for (PanneChoisie &panne : injectionPdf.pannes) {
         if (panne.appel == appel && ++panne.vus == panne.rang) {
             choisie = &panne;
         }
@@ -62,7 +53,7 @@ const Panne *panneDe(const char *appel) {
 
 // Whether this call of appel is one to fail; sets errno.
 bool enEchec(const char *appel) {
-    const Panne *panne = panneDe(appel);
+    const PanneChoisie *panne = panneDe(appel);
     if (panne != nullptr) {
         errno = panne->nombre;
     }
@@ -70,10 +61,9 @@ bool enEchec(const char *appel) {
 }
 
 void tuerEnEcrivant(int descripteur, const void *octets, size_t taille) {
-    const char *signal = getenv("FACTURE_PDF_ESSAI_SIGNAL");
-    if (signal != nullptr) {
+    if (injectionPdf.signalEnEcrivant != 0) {
         (void)!write(descripteur, octets, taille / 2);
-        raise(atoi(signal));
+        raise(injectionPdf.signalEnEcrivant);
     }
 }
 
@@ -146,8 +136,7 @@ int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {
 }
 
 int processeurs() {
-    const char *nombre = getenv("FACTURE_PDF_ESSAI_PROCESSEURS");
-    return nombre != nullptr ? atoi(nombre) : 1;
+    return injectionPdf.processeurs;
 }
 
 int renommer(const char *ancien, const char *nouveau) {
@@ -165,14 +154,14 @@ bool ajouterPolice(FcConfig *configuration, const char *fichier) {
 }
 
 cairo_status_t etatDessin(cairo_t *page) {
-    const Panne *panne = panneDe("etatDessin");
+    const PanneChoisie *panne = panneDe("etatDessin");
     return panne != nullptr ? static_cast<cairo_status_t>(panne->nombre) : cairo_status(page);
 }
 
 // The surface is finished whatever the outcome, as cairo does.
 cairo_status_t finirPdf(cairo_surface_t *surface) {
     cairo_surface_finish(surface);
-    const Panne *panne = panneDe("finirPdf");
+    const PanneChoisie *panne = panneDe("finirPdf");
     return panne != nullptr ? static_cast<cairo_status_t>(panne->nombre)
                             : cairo_surface_status(surface);
 }
