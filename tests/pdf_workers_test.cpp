@@ -4,8 +4,8 @@
 // messages come out whatever order they end in, the status of the whole,
 // the files of a worker that died, and the signal handler stopping the
 // workers and waiting for them.
-#include "companion/temporary_file.hpp"
 #include "companion/system.hpp"
+#include "companion/temporary_file.hpp"
 #include "companion/workers.hpp"
 #include "pdf/pdf.hpp"
 #include "support/bytes.hpp"
@@ -18,8 +18,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <glib.h>
 #include <linux/capability.h>
