@@ -118,10 +118,7 @@ TEST_P(LotEnTravailleurs, DonneCeQueDonneUnSeulProcessus) {
         std::vector<std::string> arguments = {"-j", travaux};
         arguments.insert(arguments.end(), lot.fichiers.begin(), lot.fichiers.end());
         Lancement lancement = lancementPdf(arguments, lot.avant);
-        if (!lot.panne.empty()) {
-            lancement.argv.front() = FACTURE_PDF_ESSAI;
-            lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", lot.panne}};
-        }
+        surLaCouture(&lancement, lot.panne);
         const Execution run = executer(lancement);
         EXPECT_OCTETS(lot.erreurs, run.erreurs);
         EXPECT_EQ(resume(run), "exit " + std::to_string(lot.statut));
@@ -130,7 +127,7 @@ TEST_P(LotEnTravailleurs, DonneCeQueDonneUnSeulProcessus) {
     }
 }
 
-INSTANCIER_TABLE(Lots, LotEnTravailleurs, LOTS);
+INSTANCIER_TABLE_ESSAI(Lots, LotEnTravailleurs, LOTS, panne);
 
 // Each worker is stopped by SIGTERM in the middle of its first PDF: it
 // removes its temporary file, and the first process reports each of its
@@ -138,8 +135,7 @@ INSTANCIER_TABLE(Lots, LotEnTravailleurs, LOTS);
 TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
     Lancement lancement =
         lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
-    lancement.argv.front() = FACTURE_PDF_ESSAI;
-    lancement.environnement = {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}};
+    surLaCouture(&lancement, {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}});
     const Execution run = executer(lancement);
     std::string attendu;
     for (const std::string &nom : noms(0, 7)) {

@@ -97,13 +97,10 @@ TEST_P(DescripteursStandardFermes, SontRouvertsSurDevNull) {
     const Cas &ligne = GetParam();
     Lancement lancement = lancementPdf(ligne.arguments, ligne.avant);
     lancement.descripteursFermes = ligne.fermes;
-    if (!ligne.panne.empty()) {
-        lancement.argv.front() = FACTURE_PDF_ESSAI;
-        lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", ligne.panne}};
-    }
+    surLaCouture(&lancement, ligne.panne);
     verifierIssuePdf(executer(lancement), ligne.erreurs, ligne.statut, ligne.sortie, ligne.apres);
 }
 
-INSTANCIER_TABLE(Cas, DescripteursStandardFermes, CAS);
+INSTANCIER_TABLE_ESSAI(Cas, DescripteursStandardFermes, CAS, panne);
 
 } // namespace

@@ -477,14 +477,11 @@ TEST_P(LigneDeCommandePdf, ErreursStatutSortieEtFichiersLaisses) {
     const Cas &ligne = GetParam();
     Lancement lancement = lancementPdf(ligne.arguments, ligne.avant);
     lancement.sortieSansLecteur = ligne.sansLecteur;
-    if (!ligne.panne.empty()) {
-        lancement.argv.front() = FACTURE_PDF_ESSAI;
-        lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", ligne.panne}};
-    }
+    surLaCouture(&lancement, ligne.panne);
     verifierIssuePdf(executer(lancement), ligne.erreurs, ligne.statut, ligne.sortie, ligne.apres);
 }
 
-INSTANCIER_TABLE(Cas, LigneDeCommandePdf, CAS);
+INSTANCIER_TABLE_ESSAI(Cas, LigneDeCommandePdf, CAS, panne);
 
 // An output that is a device or a pipe is written in place, never replaced
 // by a regular file: -o /dev/null, run as root, must leave /dev/null a

@@ -128,15 +128,14 @@ class FactureIllisible : public testing::TestWithParam<Illisible> {};
 
 TEST_P(FactureIllisible, MessageStatutEtRienDeFait) {
     Lancement lancement = lancementPdf({F}, {fichier(F, FACTURE)});
-    lancement.argv.front() = FACTURE_PDF_ESSAI;
-    lancement.environnement = panne(GetParam().panne);
+    surLaCouture(&lancement, panne(GetParam().panne));
     const Execution run = executer(lancement);
     EXPECT_OCTETS(GetParam().erreurs, run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     EXPECT_EQ(decrire({fichier(F, FACTURE)}), decrire(inventorier(run.dossier.chemin())));
 }
 
-INSTANCIER_TABLE(Cas, FactureIllisible, ILLISIBLES);
+INSTANCIER_TABLE_ESSAI(Cas, FactureIllisible, ILLISIBLES, panne);
 
 TEST_P(PdfEntierOuRien, MessageStatutEtDossierIntact) {
     const Cas &ligne = GetParam();
@@ -144,10 +143,7 @@ TEST_P(PdfEntierOuRien, MessageStatutEtDossierIntact) {
         GTEST_SKIP() << "only root can start a run as nobody";
     }
     Lancement lancement = lancementPdf({F}, INTACT);
-    if (!ligne.essai.empty()) {
-        lancement.argv.front() = FACTURE_PDF_ESSAI;
-        lancement.environnement = ligne.essai;
-    }
+    surLaCouture(&lancement, ligne.essai);
     lancement.limiteTailleFichier = ligne.limiteTaille;
     lancement.enNobody = ligne.nobody;
     lancement.modeDossier = ligne.mode;
@@ -158,14 +154,13 @@ TEST_P(PdfEntierOuRien, MessageStatutEtDossierIntact) {
     EXPECT_EQ(decrire(ligne.apres), decrire(inventorier(run.dossier.chemin())));
 }
 
-INSTANCIER_TABLE(Cas, PdfEntierOuRien, CAS);
+INSTANCIER_TABLE_ESSAI(Cas, PdfEntierOuRien, CAS, essai);
 
 // A run killed outright in mid-write may leave its temporary file, under
 // a name facture never needs, but never a partial PDF under the PDF's.
-TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier) {
+TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier_essai) {
     Lancement lancement = lancementPdf({F}, INTACT);
-    lancement.argv.front() = FACTURE_PDF_ESSAI;
-    lancement.environnement = {{"FACTURE_PDF_ESSAI_SIGNAL", "9"}};
+    surLaCouture(&lancement, {{"FACTURE_PDF_ESSAI_SIGNAL", "9"}});
     const Execution run = executer(lancement);
     EXPECT_EQ(resume(run), "signal 9");
     std::vector<Entree> laisses = inventorier(run.dossier.chemin());
@@ -178,10 +173,9 @@ TEST(PdfTueEnPleineEcriture, LaisseAuPlusUnFichierTemporaireEtLAncienPdfEntier) 
 
 // A signal before any temporary file exists, here while the PDF goes to
 // standard output: the process ends by it and leaves the folder as it was.
-TEST(PdfTueSansFichierTemporaire, FinitParLeSignalEtLaisseLeDossier) {
+TEST(PdfTueSansFichierTemporaire, FinitParLeSignalEtLaisseLeDossier_essai) {
     Lancement lancement = lancementPdf({"-o", "-", F}, {fichier(F, FACTURE)});
-    lancement.argv.front() = FACTURE_PDF_ESSAI;
-    lancement.environnement = {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}};
+    surLaCouture(&lancement, {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}});
     const Execution run = executer(lancement);
     EXPECT_EQ(resume(run), "signal 15");
     EXPECT_OCTETS("", run.erreurs);

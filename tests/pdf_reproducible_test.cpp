@@ -175,8 +175,7 @@ TEST_P(PoliceDeSecoursAbsente, NeRefuseQueLesFacturesQuiEnOntBesoin) {
         factures.push_back(factureDuGenre(genre));
     }
     Lancement lancement = lancementPdf(nomsDe(factures), fichiersDe(factures));
-    lancement.argv.front() = FACTURE_PDF_ESSAI;
-    lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", cas.panne}};
+    surLaCouture(&lancement, cas.panne);
     const Execution run = executer(lancement);
     const bool refus = cas.refusee < factures.size();
     EXPECT_OCTETS(refus ? "facture-pdf: " + factures[cas.refusee].nom +
@@ -191,7 +190,7 @@ TEST_P(PoliceDeSecoursAbsente, NeRefuseQueLesFacturesQuiEnOntBesoin) {
     }
 }
 
-INSTANCIER_TABLE(Absentes, PoliceDeSecoursAbsente, ABSENTES);
+INSTANCIER_TABLE_ESSAI(Absentes, PoliceDeSecoursAbsente, ABSENTES, panne);
 
 struct Cas {
     const char *nom;

@@ -9,3 +9,7 @@ std::string nomDeCas(const char *description) {
     }
     return nom;
 }
+
+std::string nomDeLigne(const char *description, bool essai) {
+    return nomDeCas(description) + (essai ? SUFFIXE_ESSAI : "");
+}

@@ -25,6 +25,10 @@ std::string nomDeCas(const char *description);
 // ship, leaves those tests out by it (build-and-test.sh).
 inline constexpr char SUFFIXE_ESSAI[] = "_essai";
 
+// A row's test name: its description, and SUFFIXE_ESSAI when the row runs
+// the program built on the test seam.
+std::string nomDeLigne(const char *description, bool essai);
+
 namespace cas {
 
 template <typename Cas>
@@ -43,6 +47,13 @@ void PrintTo(const Cas &ligne, std::ostream *flux) {
     using cas::PrintTo;                                                                            \
     INSTANTIATE_TEST_SUITE_P(Prefixe, Suite, testing::ValuesIn(table),                             \
                              [](const auto &info) { return nommer(info.param); })
+
+// The same, each test named by nomDeLigne: a row runs the seam program when
+// its member champ (its failure, its injection) is not empty.
+#define INSTANCIER_TABLE_ESSAI(Prefixe, Suite, table, champ)                                       \
+    INSTANCIER_TABLE_NOMMEE(Prefixe, Suite, table, [](const auto &ligne) {                         \
+        return nomDeLigne(ligne.nom, !ligne.champ.empty());                                        \
+    })
 
 // The same, each test named by the row's description.
 #define INSTANCIER_TABLE(Prefixe, Suite, table)                                                    \

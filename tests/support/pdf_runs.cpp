@@ -37,6 +37,20 @@ std::string dialogueDe(const std::vector<std::string> &date_et_client,
     return dialogue;
 }
 
+void surLaCouture(Lancement *lancement,
+                  const std::vector<std::pair<std::string, std::string>> &injection) {
+    if (!injection.empty()) {
+        lancement->argv.front() = FACTURE_PDF_ESSAI_BINAIRE;
+        lancement->environnement = injection;
+    }
+}
+
+void surLaCouture(Lancement *lancement, const std::string &panne) {
+    if (!panne.empty()) {
+        surLaCouture(lancement, {{"FACTURE_PDF_ESSAI_ECHEC", panne}});
+    }
+}
+
 Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation) {
     Lancement lancement{.argv = {programmePdf()}, .preparation = std::move(preparation)};
     lancement.argv.insert(lancement.argv.end(), arguments.begin(), arguments.end());
