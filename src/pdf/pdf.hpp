@@ -59,6 +59,7 @@ void libererPolices(Polices *polices);
 
 // The PDF of the invoice read from the file at chemin, whose name without
 // its folder is the reference on the page. Empty, with the reason given,
-// when cairo could not make it.
+// when cairo could not make it, or when it needs the fonts for the
+// characters DejaVu lacks and they cannot be loaded.
 std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
                                            const std::string &chemin);
