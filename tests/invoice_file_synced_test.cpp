@@ -6,42 +6,14 @@
 #include "support/bytes.hpp"
 #include "support/corpus.hpp"
 #include "support/process.hpp"
+#include "support/system_calls.hpp"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-constexpr const char *STRACE = "/usr/bin/strace";
-
-// Finds the next call matching motif after *depuis; gives its first group
-// (a descriptor) and moves *depuis past it, or gives "" when there is none.
-std::string suivant(const std::string &journal, size_t *depuis, const std::string &motif) {
-    std::smatch trouve;
-    const std::regex expression(motif);
-    auto debut = journal.cbegin() + static_cast<std::ptrdiff_t>(*depuis);
-    if (!std::regex_search(debut, journal.cend(), trouve, expression)) {
-        return "";
-    }
-    *depuis += static_cast<size_t>(trouve.position(0) + trouve.length(0));
-    return trouve[1];
-}
-
-// The bytes that the writes to the descriptor in this part of the log
-// wrote; strace writes each call on a line of its own, its result last.
-size_t octetsEcrits(const std::string &partie, const std::string &descripteur) {
-    const std::regex ecriture("(?:^|\\n)(?:write|writev|pwrite64)\\(" + descripteur +
-                              ", [^\\n]*= (\\d+)");
-    size_t octets = 0;
-    for (auto e = std::sregex_iterator(partie.begin(), partie.end(), ecriture);
-         e != std::sregex_iterator(); ++e) {
-        octets += std::stoul((*e)[1]);
-    }
-    return octets;
-}
 
 TEST(Durabilite, fichierEcritPuisSynchroniseAvantSaFermetureEtDossierApres) {
     ASSERT_EQ(access(STRACE, X_OK), 0) << "strace is missing: apt-get install strace";
@@ -62,15 +34,15 @@ TEST(Durabilite, fichierEcritPuisSynchroniseAvantSaFermetureEtDossierApres) {
     const std::string appels = lireFichier(journal);
 
     size_t position = 0;
-    const std::string fichier = suivant(
+    const std::string fichier = appelSuivant(
         appels, &position, R"(openat\(AT_FDCWD, "Martin20150305_1", [^)]*O_EXCL[^)]*\)\s*= (\d+))");
     ASSERT_NE(fichier, "") << appels;
     const size_t ouvert = position;
-    ASSERT_NE(suivant(appels, &position, "fsync\\((" + fichier + ")\\)\\s*= 0"), "")
+    ASSERT_NE(appelSuivant(appels, &position, "fsync\\((" + fichier + ")\\)\\s*= 0"), "")
         << "the file is not synced before it is closed:\n"
         << appels;
     const size_t synchronise = position;
-    ASSERT_NE(suivant(appels, &position, "close\\((" + fichier + ")\\)\\s*= 0"), "") << appels;
+    ASSERT_NE(appelSuivant(appels, &position, "close\\((" + fichier + ")\\)\\s*= 0"), "") << appels;
     // Every byte of the invoice is in the file before its sync, and none is
     // written between the sync and the close.
     EXPECT_EQ(attenduDuCorpus("two_articles.fichier").size(),
@@ -80,11 +52,11 @@ TEST(Durabilite, fichierEcritPuisSynchroniseAvantSaFermetureEtDossierApres) {
     EXPECT_EQ(0u, octetsEcrits(appels.substr(synchronise, position - synchronise), fichier))
         << "the file is written after its sync:\n"
         << appels;
-    const std::string dossier = suivant(
+    const std::string dossier = appelSuivant(
         appels, &position, R"(openat\(AT_FDCWD, "\.", O_RDONLY\|O_DIRECTORY[^)]*\)\s*= (\d+))");
     ASSERT_NE(dossier, "") << "the working directory is not opened after the file's close:\n"
                            << appels;
-    EXPECT_NE(suivant(appels, &position, "fsync\\((" + dossier + ")\\)\\s*= 0"), "")
+    EXPECT_NE(appelSuivant(appels, &position, "fsync\\((" + dossier + ")\\)\\s*= 0"), "")
         << "the working directory is not synced:\n"
         << appels;
 }
