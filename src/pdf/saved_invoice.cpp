@@ -96,12 +96,6 @@ Textes faireTextes() {
     return t;
 }
 
-// Made once, on the first reading or writing.
-const Textes &textes() {
-    static const Textes t = faireTextes();
-    return t;
-}
-
 // The parts of the document, for the messages.
 constexpr char EN_TETE[] = "l'en-tête de la facture";
 constexpr char BLOC[] = "le bloc client";
@@ -473,8 +467,8 @@ bool lireChamp(Recherche *r, size_t k, size_t position) {
 }
 
 // The client's name, which runs to its line's end.
-Issue lireNom(std::string_view octets, size_t *position, std::string_view *nom) {
-    const std::string_view avantRue = textes().avantRue;
+Issue lireNom(const Textes &t, std::string_view octets, size_t *position, std::string_view *nom) {
+    const std::string_view avantRue = t.avantRue;
     if (Issue faute = texteFautif(octets, *position, NOM, avantRue)) {
         return faute;
     }
@@ -488,8 +482,9 @@ Issue lireNom(std::string_view octets, size_t *position, std::string_view *nom) 
 }
 
 // The client line from its street, to the line's end.
-Issue lireLigneClient(std::string_view octets, size_t *position, ClientLu *client) {
-    Recherche r = {octets, &textes(), {}, 0, 0, std::nullopt};
+Issue lireLigneClient(const Textes &t, std::string_view octets, size_t *position,
+                      ClientLu *client) {
+    Recherche r = {octets, &t, {}, 0, 0, std::nullopt};
     if (!lireChamp(&r, 0, *position)) {
         return r.faute;
     }
@@ -528,8 +523,7 @@ struct DateLue {
     std::string_view annee;
 };
 
-Issue lireDate(std::string_view octets, size_t *position, DateLue *date) {
-    const Textes &t = textes();
+Issue lireDate(const Textes &t, std::string_view octets, size_t *position, DateLue *date) {
     Issue faute = comparer(octets, position, t.avantJour, EN_TETE);
     faute = faute ? faute : lireNombre(octets, position, JOUR, EN_TETE, &date->jour);
     faute = faute ? faute : comparer(octets, position, t.apresJour, EN_TETE);
@@ -554,14 +548,14 @@ Issue jourDuCalendrier(std::string_view octets, const DateLue &lue, FactureLue *
 
 // From the firm's header to the table head; the date is judged once the
 // whole head is read.
-Issue lireTete(std::string_view octets, size_t *position, FactureLue *facture) {
+Issue lireTete(const Textes &t, std::string_view octets, size_t *position, FactureLue *facture) {
     DateLue date;
     std::string_view nom;
-    Issue faute = lireDate(octets, position, &date);
-    faute = faute ? faute : comparer(octets, position, textes().avantNom, BLOC);
-    faute = faute ? faute : lireNom(octets, position, &nom);
-    faute = faute ? faute : lireLigneClient(octets, position, &facture->client);
-    faute = faute ? faute : comparer(octets, position, textes().teteTableau, TETE);
+    Issue faute = lireDate(t, octets, position, &date);
+    faute = faute ? faute : comparer(octets, position, t.avantNom, BLOC);
+    faute = faute ? faute : lireNom(t, octets, position, &nom);
+    faute = faute ? faute : lireLigneClient(t, octets, position, &facture->client);
+    faute = faute ? faute : comparer(octets, position, t.teteTableau, TETE);
     faute = faute ? faute : jourDuCalendrier(octets, date, facture);
     facture->client.nom = nom;
     return faute;
@@ -576,19 +570,19 @@ struct LigneBrute {
     std::string_view montant;
 };
 
-Issue lireLigne(std::string_view octets, size_t *position, LigneBrute *l) {
-    const std::string *t = textes().ligne;
-    Issue faute = comparer(octets, position, t[0], LIGNE);
+Issue lireLigne(const Textes &t, std::string_view octets, size_t *position, LigneBrute *l) {
+    const std::string *textes = t.ligne;
+    Issue faute = comparer(octets, position, textes[0], LIGNE);
     faute = faute ? faute : lireDesignation(octets, position, &l->designation);
-    faute = faute ? faute : comparer(octets, position, t[1], LIGNE);
+    faute = faute ? faute : comparer(octets, position, textes[1], LIGNE);
     faute = faute ? faute : lireNombre(octets, position, PRIX, LIGNE, &l->prix);
-    faute = faute ? faute : comparer(octets, position, t[2], LIGNE);
+    faute = faute ? faute : comparer(octets, position, textes[2], LIGNE);
     faute = faute ? faute : lireNombre(octets, position, QUANTITE, LIGNE, &l->quantite);
-    faute = faute ? faute : comparer(octets, position, t[3], LIGNE);
+    faute = faute ? faute : comparer(octets, position, textes[3], LIGNE);
     faute = faute ? faute : lireMarque(octets, position, &l->reduite);
-    faute = faute ? faute : comparer(octets, position, t[4], LIGNE);
+    faute = faute ? faute : comparer(octets, position, textes[4], LIGNE);
     faute = faute ? faute : lireNombre(octets, position, MONTANT, LIGNE, &l->montant);
-    return faute ? faute : comparer(octets, position, t[5], LIGNE);
+    return faute ? faute : comparer(octets, position, textes[5], LIGNE);
 }
 
 // A row read at debut: its mark must follow its quantity, its amount its
@@ -632,18 +626,18 @@ Issue finir(std::string_view octets, size_t debut, size_t apres, std::string_vie
 
 // The rows, then the end. Where neither a row nor the end can be read,
 // the one that went farther tells why, the row at equal places.
-Issue lireCorps(std::string_view octets, size_t position, FactureLue *facture) {
+Issue lireCorps(const Textes &t, std::string_view octets, size_t position, FactureLue *facture) {
     while (true) {
         size_t apres = position;
         std::string_view total;
-        Issue finManquee = comparer(octets, &apres, textes().avantTotal, FIN);
+        Issue finManquee = comparer(octets, &apres, t.avantTotal, FIN);
         finManquee = finManquee ? finManquee : lireNombre(octets, &apres, TOTAL, FIN, &total);
         if (!finManquee) {
             return finir(octets, position, apres, total, facture);
         }
         apres = position;
         LigneBrute ligne;
-        if (Issue ligneManquee = lireLigne(octets, &apres, &ligne)) {
+        if (Issue ligneManquee = lireLigne(t, octets, &apres, &ligne)) {
             return finManquee->position > ligneManquee->position ? finManquee : ligneManquee;
         }
         if (facture->lignes.size() == LIGNES_MAX) {
@@ -663,10 +657,12 @@ std::optional<ErreurLecture> lireFacture(std::string_view octets, FactureLue *fa
     if (octets.empty()) {
         return ErreurLecture{1, "le fichier est vide"};
     }
+    // The texts are made for each reading: a few hundred bytes.
+    const Textes t = faireTextes();
     FactureLue lue = {};
     size_t position = 0;
-    Issue faute = lireTete(octets, &position, &lue);
-    faute = faute ? faute : lireCorps(octets, position, &lue);
+    Issue faute = lireTete(t, octets, &position, &lue);
+    faute = faute ? faute : lireCorps(t, octets, position, &lue);
     if (faute) {
         return erreur(octets, *faute);
     }
@@ -675,7 +671,7 @@ std::optional<ErreurLecture> lireFacture(std::string_view octets, FactureLue *fa
 }
 
 std::string ecrireFactureLue(const FactureLue *facture) {
-    const Textes &t = textes();
+    const Textes t = faireTextes();
     const ClientLu &c = facture->client;
     std::string o = t.avantJour + remplir(std::to_string(facture->jour), JOUR) + t.apresJour +
                     remplir(std::to_string(facture->mois), MOIS) + t.apresMois +
