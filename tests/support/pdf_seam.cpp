@@ -8,6 +8,7 @@
 #include "companion/system.hpp"
 #include "pdf/typesetting.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -60,6 +61,15 @@ bool enEchec(const char *appel) {
     return panne != nullptr;
 }
 
+// The bytes a read or a write transfers at most when they are cut short,
+// as on a FUSE mount with a small max_read or a socket whose send times
+// out: a few, fewer than any line of an invoice.
+constexpr size_t OCTETS_PAR_APPEL_COURT = 7;
+
+size_t courte(size_t taille) {
+    return injectionPdf.appelsCourts ? std::min(taille, OCTETS_PAR_APPEL_COURT) : taille;
+}
+
 void tuerEnEcrivant(int descripteur, const void *octets, size_t taille) {
     if (injectionPdf.signalEnEcrivant != 0) {
         (void)!write(descripteur, octets, taille / 2);
@@ -76,7 +86,7 @@ int ouvrir(const char *chemin, int drapeaux, mode_t mode) {
 }
 
 ssize_t lire(int descripteur, void *tampon, size_t taille) {
-    return enEchec("lire") ? -1 : read(descripteur, tampon, taille);
+    return enEchec("lire") ? -1 : read(descripteur, tampon, courte(taille));
 }
 
 ssize_t ecrire(int descripteur, const void *octets, size_t taille) {
@@ -84,7 +94,7 @@ ssize_t ecrire(int descripteur, const void *octets, size_t taille) {
         return -1;
     }
     tuerEnEcrivant(descripteur, octets, taille);
-    return write(descripteur, octets, taille);
+    return write(descripteur, octets, courte(taille));
 }
 
 int examiner(int descripteur, struct stat *etat) {

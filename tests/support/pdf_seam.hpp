@@ -23,6 +23,8 @@ struct InjectionPdf {
     // Not 0: the first write writes half its bytes, then the process gets
     // this signal, as a run killed in mid-write.
     int signalEnEcrivant = 0;
+    // Every read and write of the seam transfers a few bytes at most.
+    bool appelsCourts = false;
     // The processors the process may run on, so that the workers a call
     // starts by default do not depend on the machine.
     int processeurs = 1;

@@ -8,7 +8,9 @@
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
 //       the process gets signal N;
 //   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
-//       (1 when it is not set).
+//       (1 when it is not set);
+//   FACTURE_PDF_ESSAI_COURT  set: every read and write transfers a few
+//       bytes at most.
 #include "support/pdf_seam.hpp"
 
 #include <cstdlib>
@@ -22,6 +24,7 @@
     if (const char *signal = getenv("FACTURE_PDF_ESSAI_SIGNAL")) {
         injectionPdf.signalEnEcrivant = atoi(signal);
     }
+    injectionPdf.appelsCourts = getenv("FACTURE_PDF_ESSAI_COURT") != nullptr;
     if (const char *nombre = getenv("FACTURE_PDF_ESSAI_PROCESSEURS")) {
         injectionPdf.processeurs = atoi(nombre);
     }
