@@ -41,14 +41,6 @@ std::vector<Entree> factures() {
     return entrees;
 }
 
-std::vector<std::string> nomsDe(const std::vector<Entree> &entrees) {
-    std::vector<std::string> noms;
-    for (const Entree &entree : entrees) {
-        noms.push_back(entree.nom);
-    }
-    return noms;
-}
-
 Execution sousMemcheck(const std::vector<std::string> &options) {
     const std::vector<Entree> entrees = factures();
     std::vector<std::string> arguments = options;

@@ -70,11 +70,7 @@ std::string enFrancais(const std::string &decimal) {
 
 TEST(MilliersDeFactures, ToutesFaitesEtLeursTotauxCeuxDuDecimalDePython) {
     const std::vector<Entree> factures = facturesAuHasard();
-    std::vector<std::string> arguments;
-    for (const Entree &facture : factures) {
-        arguments.push_back(facture.nom);
-    }
-    Lancement lancement = lancementPdf(arguments, factures);
+    Lancement lancement = lancementPdf(nomsDe(factures), factures);
     lancement.delai = std::chrono::seconds(300);
     const Execution run = executer(lancement);
     ASSERT_EQ(resume(run), "exit 0") << run.erreurs.substr(0, 2000);

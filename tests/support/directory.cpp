@@ -280,3 +280,11 @@ DossierCourant::~DossierCourant() {
         std::perror(ancien_.c_str()); // a destructor cannot throw; the tests after it will fail
     }
 }
+
+std::vector<std::string> nomsDe(const std::vector<Entree> &entrees) {
+    std::vector<std::string> noms;
+    for (const Entree &entree : entrees) {
+        noms.push_back(entree.nom);
+    }
+    return noms;
+}

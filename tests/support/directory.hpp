@@ -43,6 +43,9 @@ Entree lien(std::string nom, std::string cible); // the target need not exist
 // it holds).
 void preparerDossier(const std::string &dossier, const std::vector<Entree> &entrees);
 
+// The entries' names, in their order.
+std::vector<std::string> nomsDe(const std::vector<Entree> &entrees);
+
 // Every entry under dossier, recursively, sorted by name; links are not
 // followed and FIFOs are not opened.
 std::vector<Entree> inventorier(const std::string &dossier);
