@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
@@ -665,3 +666,14 @@ TEST_F(Harnais, SessionAbandonneeNeLaisseRien) {
 }
 
 } // namespace
+
+// Every test binary runs under the ceiling on its memory: three
+// gigabytes asked at once are refused, where without it the machine would
+// give them. The sanitized build goes without it.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(PlafondDeMemoire, TroisGigaoctetsSontRefuses) {
+    void *trop = malloc(size_t{3} << 30);
+    EXPECT_EQ(trop, nullptr);
+    free(trop);
+}
+#endif
