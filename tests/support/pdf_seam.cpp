@@ -4,7 +4,8 @@
 //       rang-th (1-based) call of that seam function fails: with errno
 //       nombre for a system call, e.g. "synchroniser:1:5"; for etatDessin
 //       and finirPdf, nombre is the cairo status given; for creerFil, the
-//       error number returned; ajouterPolice ignores it;
+//       error number returned; ajouterPolice ignores it, and so does
+//       parent, which then gives 1, as for a parent already gone;
 //   FACTURE_PDF_ESSAI_SIGNAL=N  the first write writes half its bytes, then
 //       the process gets signal N, as a run killed in mid-write;
 //   FACTURE_PDF_ESSAI_PROCESSEURS=N  the processors the process may run on
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +142,27 @@ int creerTube(int descripteurs[2], int drapeaux) {
 
 pid_t bifurquer() {
     return enEchec("bifurquer") ? -1 : fork();
+}
+
+int guetter(pollfd *attentes, nfds_t nombre) {
+    return enEchec("guetter") ? -1 : poll(attentes, nombre, -1);
+}
+
+int dupliquer(int ancien, int nouveau) {
+    return enEchec("dupliquer") ? -1 : dup2(ancien, nouveau);
+}
+
+pid_t attendreFin(pid_t pid, int *etat) {
+    return enEchec("attendreFin") ? -1 : waitpid(pid, etat, 0);
+}
+
+int suivreParent(int signal) {
+    return enEchec("suivreParent") ? -1 : prctl(PR_SET_PDEATHSIG, signal);
+}
+
+// Its failure is a parent already gone: the process was given to init.
+pid_t parent() {
+    return enEchec("parent") ? 1 : getppid();
 }
 
 int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {
