@@ -112,6 +112,8 @@ const Lot LOTS[] = {
      factures(0, 15, false), "", 0, factures(0, 15, true), "suivreParent:1:22"},
     {"un travailleur qui ne peut ecrire dans son tube rend sa part", noms(0, 15),
      factures(0, 15, false), "", 0, factures(0, 15, true), "dupliquer:1:24"},
+    {"la lecture d'un tube interrompue reprend", noms(0, 15), factures(0, 15, false), "", 0,
+     factures(0, 15, true), "lire:1:4"},
     {"l'attente d'un travailleur interrompue reprend", noms(0, 15), factures(0, 15, false), "", 0,
      factures(0, 15, true), "attendreFin:1:4"},
     {"un travailleur dont la fin est inconnue a marque chacun de ses fichiers", noms(0, 15),

@@ -70,9 +70,10 @@ extern "C" void __gcov_dump();
 [[noreturn]] void finirTravailleur(int statut) {
     fflush(stderr);
 #ifdef FACTURE_COUVERTURE
-    __gcov_dump();
-#endif
+    (__gcov_dump(), _exit(statut));
+#else
     _exit(statut);
+#endif
 }
 
 // A worker that cannot make its files hands back to the first process,
