@@ -106,6 +106,18 @@ const Lot LOTS[] = {
      factures(0, 15, false), "", 0, factures(0, 15, true), "creerTube:1:24"},
     {"chaque fichier signale quand aucun processus ne peut avoir les fils de pango", noms(0, 15),
      factures(0, 15, false), sansFils(noms(0, 15)), 1, factures(0, 15, false), "creerFil:5:11"},
+    {"les tubes lus tour a tour quand poll manque de memoire", noms(0, 15), factures(0, 15, false),
+     "", 0, factures(0, 15, true), "guetter:1:12,guetter:2:12,guetter:3:12,guetter:9:12"},
+    {"un travailleur qui ne peut suivre son parent rend sa part", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "suivreParent:1:22"},
+    {"un travailleur qui ne peut ecrire dans son tube rend sa part", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "dupliquer:1:24"},
+    {"la lecture d'un tube interrompue reprend", noms(0, 15), factures(0, 15, false), "", 0,
+     factures(0, 15, true), "lire:1:4"},
+    {"l'attente d'un travailleur interrompue reprend", noms(0, 15), factures(0, 15, false), "", 0,
+     factures(0, 15, true), "attendreFin:1:4"},
+    {"un travailleur dont la fin est inconnue a marque chacun de ses fichiers", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "attendreFin:2:10"},
 };
 
 class LotEnTravailleurs : public testing::TestWithParam<Lot> {};
@@ -146,6 +158,27 @@ TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
     EXPECT_OCTETS(attendu, run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     EXPECT_DOSSIER(run.dossier.chemin(), factures(0, 7, false));
+}
+
+// A worker whose first process is already gone as it starts ends at
+// once: the first process, here still alive, reports its files and makes
+// the others itself.
+TEST(TravailleurOrphelin, FinitSansRienFaire_essai) {
+    Lancement lancement =
+        lancementPdf(ensemble<std::string>({{"-j", "4"}, noms(0, 15)}), factures(0, 15, false));
+    lancement.argv.front() = FACTURE_PDF_ESSAI;
+    lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", "parent:1:0"}};
+    const Execution run = executer(lancement);
+    std::string attendu;
+    for (const std::string &nom : noms(0, 3)) {
+        attendu += "facture-pdf: " + nom +
+                   ": PDF non fait : le processus qui le faisait a fini avant lui (état 1)\n";
+    }
+    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    EXPECT_OCTETS("", run.sortie);
+    EXPECT_EQ(decrire(ensemble<Entree>({factures(0, 3, false), factures(4, 15, true)})),
+              decrire(sansPdfs(inventorier(run.dossier.chemin()))));
 }
 
 // ---- A call stopped from outside ----------------------------------------

@@ -4,13 +4,19 @@
 // end-to-end runs show a real signal ending a run with its temporary file
 // removed (pdf_durability_test); here the handler runs where its work can
 // be seen step by step, on SIGURG, whose default action is to be ignored,
-// held blocked so that the signal raised again stays pending.
+// held blocked so that the signal raised again stays pending; and in a
+// child of the test, stopped by a real signal while it waits for a worker,
+// that a second signal waits until the handler is done.
+#include "companion/signals.hpp"
 #include "companion/temporary_file.hpp"
+#include "support/bytes.hpp"
 #include "support/directory.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +54,128 @@ TEST(GestionnaireDeSignal, OteLeFichierRetenuSeulEtRelanceLeSignal) {
             oublie ? std::vector<Entree>{fichier(sansDossier(nom), "")} : std::vector<Entree>{};
         EXPECT_EQ(decrire(laisses), decrire(inventorier(dossier.chemin())));
     }
+}
+
+// A line of /proc/PID/status, such as "SigBlk:\t0000000000004007".
+std::string ligneDEtat(pid_t pid, const std::string &cle) {
+    std::ifstream etat("/proc/" + std::to_string(pid) + "/status");
+    for (std::string ligne; std::getline(etat, ligne);) {
+        if (ligne.starts_with(cle + ":")) {
+            return ligne;
+        }
+    }
+    return "";
+}
+
+// The worker the handler waits for: it writes the number of each signal
+// it gets into rapport, says on pret that it does, and ends once jeton is
+// closed.
+int rapportDuTravailleur = -1;
+void rapporter(int signal) {
+    const char numero = static_cast<char>(signal);
+    (void)!write(rapportDuTravailleur, &numero, 1);
+}
+
+[[noreturn]] void travailler(int rapport, int jeton, int pret) {
+    rapportDuTravailleur = rapport;
+    struct sigaction action {};
+    action.sa_handler = rapporter;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    (void)!write(pret, "t", 1);
+    char octet = 0;
+    while (read(jeton, &octet, 1) != 0) {
+    }
+    _exit(0);
+}
+
+// The process under test: it knows the worker and holds a temporary
+// file, says it is ready, then waits for a signal.
+[[noreturn]] void attendreUnSignal(const std::string &dossier, pid_t travailleur, int pret) {
+    std::string nom;
+    if (creerTemporaire(dossier, &nom) < 0) {
+        _exit(127);
+    }
+    const sigset_t masque = retenirSignaux();
+    retenirTravailleur(0, travailleur);
+    rendreSignaux(masque);
+    installerNettoyage();
+    (void)!write(pret, "p", 1);
+    for (;;) {
+        pause();
+    }
+}
+
+// What the test starts, ended whatever happens: the worker ends once its
+// token's pipe is closed, the process under test is killed and reaped.
+struct Processus {
+    pid_t pid = -1;
+    int jeton = -1;
+    ~Processus() {
+        close(jeton);
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// SIGTERM stops the worker and waits for it; SIGINT, sent meanwhile,
+// waits: the handler runs with SIGHUP, SIGINT, SIGQUIT and SIGTERM held
+// (bits 1, 2, 3 and 15: 0x4007), and the worker never gets SIGINT. Once
+// the worker has ended, the process ends of SIGTERM, raised again, its
+// temporary file removed.
+TEST(GestionnaireDeSignal, UnSecondSignalAttendLaFinDuPremier) {
+    const DossierTemporaire dossier;
+    int pret[2];
+    int rapport[2];
+    int jeton[2];
+    ASSERT_EQ(pipe(pret), 0);
+    ASSERT_EQ(pipe(rapport), 0);
+    ASSERT_EQ(pipe(jeton), 0);
+    Processus enfant;
+    enfant.jeton = jeton[1];
+    enfant.pid = fork();
+    if (enfant.pid == 0) {
+        close(pret[0]);
+        close(rapport[0]);
+        close(jeton[1]);
+        const pid_t travailleur = fork();
+        if (travailleur == 0) {
+            travailler(rapport[1], jeton[0], pret[1]);
+        }
+        close(rapport[1]);
+        close(jeton[0]);
+        attendreUnSignal(dossier.chemin(), travailleur, pret[1]);
+    }
+    close(pret[1]);
+    close(rapport[1]);
+    close(jeton[0]);
+    ASSERT_GT(enfant.pid, 0);
+    char octet = 0;
+    for (int prets = 0; prets < 2; ++prets) {
+        ASSERT_EQ(read(pret[0], &octet, 1), 1);
+    }
+    close(pret[0]);
+    kill(enfant.pid, SIGTERM);
+    ASSERT_EQ(read(rapport[0], &octet, 1), 1);
+    EXPECT_EQ(octet, SIGTERM);
+    EXPECT_EQ(ligneDEtat(enfant.pid, "SigBlk"), "SigBlk:\t0000000000004007");
+    kill(enfant.pid, SIGINT);
+    EXPECT_EQ(ligneDEtat(enfant.pid, "ShdPnd"), "ShdPnd:\t0000000000000002");
+    close(enfant.jeton);
+    enfant.jeton = -1;
+    int etat = 0;
+    ASSERT_EQ(waitpid(enfant.pid, &etat, 0), enfant.pid);
+    enfant.pid = -1;
+    EXPECT_TRUE(WIFSIGNALED(etat) && WTERMSIG(etat) == SIGTERM) << etat;
+    std::string recus;
+    while (read(rapport[0], &octet, 1) == 1) {
+        recus += octet;
+    }
+    close(rapport[0]);
+    EXPECT_OCTETS("", recus);
+    EXPECT_EQ(decrire({}), decrire(inventorier(dossier.chemin())));
 }
 
 } // namespace

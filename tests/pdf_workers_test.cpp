@@ -4,6 +4,7 @@
 // messages come out whatever order they end in, the status of the whole,
 // the files of a worker that died, and the signal handler stopping the
 // workers and waiting for them.
+#include "companion/signals.hpp"
 #include "companion/system.hpp"
 #include "companion/temporary_file.hpp"
 #include "companion/workers.hpp"
@@ -55,15 +56,11 @@ struct Repartition {
     int statut;
 };
 
-// repartir returns in each worker too, which then ends at once, as the
-// program's workers end, rather than go on with the tests.
+// repartir returns in the test's process alone: each worker ends at the
+// end of its share.
 Repartition repartirEnCapturant(const Noms &noms, int travaux, const Travail &travail) {
     testing::internal::CaptureStderr();
-    const pid_t premier = getpid();
     const int statut = repartir(noms.arguments, travaux, travail);
-    if (getpid() != premier) {
-        _exit(statut);
-    }
     return {testing::internal::GetCapturedStderr(), statut};
 }
 
@@ -233,47 +230,91 @@ TEST(Travailleurs, LaFinDUnTravailleurDite) {
     }
 }
 
-// The handler, called while the workers wait, sends each the signal and
-// waits for its end before it returns. It runs here in a thread of the
-// test's that holds SIGTERM blocked, so that the signal it raises again
-// stays pending there; the workers, at SIGTERM's default action, die of
-// it.
+// The process numbers the workers wrote into a file, one to a line.
+std::vector<pid_t> pidsLus(const std::string &fichier) {
+    std::vector<pid_t> pids;
+    std::ifstream lus(fichier);
+    for (pid_t pid = 0; lus >> pid;) {
+        pids.push_back(pid);
+    }
+    return pids;
+}
+
+// The workers of a test, ended whatever happens: each one still a child
+// of the test is killed and reaped as the test ends.
+struct TravailleursDuTest {
+    std::string pids;
+    ~TravailleursDuTest() {
+        for (const pid_t pid : pidsLus(pids)) {
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+};
+
+// The handler run as SIGTERM runs it, in the first process's thread,
+// which holds it back while it starts a worker and writes down its
+// number; the signal it raises again, held while it runs, is counted
+// rather than left to end the test.
+volatile sig_atomic_t relances = 0;
+
+void compterRelance(int) {
+    relances = relances + 1;
+}
+
+void nettoyerSansFinir(int signal) {
+    nettoyer(signal);
+    ::signal(signal, compterRelance);
+}
+
+// The handler, run while the workers wait, sends each the signal and
+// waits for its end before it returns: the first process then finds each
+// already reaped, and says so of each file. The workers die of SIGTERM's
+// default action. SIGTERM comes from a thread of the test's once both
+// workers have written their numbers: it is handled once the first
+// process knows both, whatever the order in which they run.
 TEST(Travailleurs, LeGestionnaireArreteChaqueTravailleurEtLAttend) {
     const DossierTemporaire dossier;
-    const std::string pids = dossier.chemin() + "/pids";
+    const TravailleursDuTest travailleurs{dossier.chemin() + "/pids"};
     const Travail travail = [&](size_t, size_t, bool) {
+        signal(SIGTERM, SIG_DFL);
         marquerPret();
-        std::ofstream(pids, std::ios::app) << getpid() << '\n';
+        std::ofstream(travailleurs.pids, std::ios::app) << getpid() << '\n';
         pause();
         return STATUT_FAIT;
     };
+    struct sigaction action {};
+    action.sa_handler = nettoyerSansFinir;
     struct sigaction ancienne {};
-    sigaction(SIGTERM, nullptr, &ancienne);
-    signal(SIGTERM, SIG_DFL);
+    sigaction(SIGTERM, &action, &ancienne);
+    relances = 0;
+    const pthread_t premier = pthread_self();
     std::vector<pid_t> arretes;
-    std::thread gestionnaire([&] {
-        sigset_t terme;
-        sigemptyset(&terme);
-        sigaddset(&terme, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &terme, nullptr);
+    std::thread envoi([&] {
         for (int essai = 0; essai < 1000 && arretes.size() < 2; ++essai) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            arretes.clear();
-            std::ifstream lus(pids);
-            for (pid_t pid = 0; lus >> pid;) {
-                arretes.push_back(pid);
-            }
+            arretes = pidsLus(travailleurs.pids);
         }
-        nettoyer(SIGTERM);
-        for (const pid_t pid : arretes) {
-            EXPECT_NE(kill(pid, 0), 0) << "worker " << pid << " not reaped by the handler";
-        }
+        pthread_kill(premier, SIGTERM);
     });
     const Repartition fait = repartirEnCapturant(fichiers(8), 2, travail);
-    gestionnaire.join();
+    envoi.join();
     sigaction(SIGTERM, &ancienne, nullptr);
-    EXPECT_EQ(arretes.size(), 2u);
+    std::string attendu;
+    for (size_t i = 0; i < 8; ++i) {
+        attendu += "facture-pdf: f" + std::to_string(i) +
+                   ": PDF non fait : la fin du processus qui le faisait est inconnue (Aucun "
+                   "processus enfant)\n";
+    }
+    EXPECT_OCTETS(attendu, fait.erreurs);
     EXPECT_EQ(fait.statut, STATUT_ECHEC);
+    EXPECT_EQ(relances, 1);
+    EXPECT_EQ(arretes.size(), 2u);
+    for (const pid_t pid : arretes) {
+        EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "worker " << pid << " not reaped";
+    }
 }
 
 // ---- Files handed back ----------------------------------------------------

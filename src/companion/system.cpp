@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace systeme {
@@ -60,6 +62,26 @@ int creerTube(int descripteurs[2], int drapeaux) {
 
 pid_t bifurquer() {
     return fork();
+}
+
+int guetter(pollfd *attentes, nfds_t nombre) {
+    return poll(attentes, nombre, -1);
+}
+
+int dupliquer(int ancien, int nouveau) {
+    return dup2(ancien, nouveau);
+}
+
+pid_t attendreFin(pid_t pid, int *etat) {
+    return waitpid(pid, etat, 0);
+}
+
+int suivreParent(int signal) {
+    return prctl(PR_SET_PDEATHSIG, signal);
+}
+
+pid_t parent() {
+    return getppid();
 }
 
 int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {

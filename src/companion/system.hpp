@@ -1,5 +1,8 @@
 // Every system call of a companion program that can fail goes through
-// this narrow seam, as does the start of a thread; a program's own
+// this narrow seam, as does the start of a thread, but for those of the
+// signal handler (signals.cpp), which must stay async-signal-safe and
+// whose failure leaves nothing to do, and for sigprocmask(2) and
+// sigaction(2), which fail only on arguments never given; a program's own
 // libraries have a seam of their own beside it (pdf/typesetting.hpp). A
 // program links system.cpp, which makes the calls directly; a test build
 // links another definition that makes a chosen call fail, so that each
@@ -7,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <poll.h>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -32,6 +36,17 @@ int fermer(int descripteur);
 // As pipe2(2) and fork(2).
 int creerTube(int descripteurs[2], int drapeaux);
 pid_t bifurquer();
+
+// As poll(2) without a time limit, dup2(2), and waitpid(2) with no
+// options.
+int guetter(pollfd *attentes, nfds_t nombre);
+int dupliquer(int ancien, int nouveau);
+pid_t attendreFin(pid_t pid, int *etat);
+
+// As prctl(2) with PR_SET_PDEATHSIG: the signal this process gets when
+// its parent ends. Then as getppid(2).
+int suivreParent(int signal);
+pid_t parent();
 
 // As pthread_create(3) with the default attributes: 0, or the error
 // number.

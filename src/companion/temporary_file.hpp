@@ -2,30 +2,13 @@
 // its name. Its name is one facture can never need (facture's end in "_"
 // and a number, this one in ".tmp"), hidden, named after the program, in
 // the output's own folder so that the rename is atomic. While it exists
-// its name is held where a signal handler can reach it: SIGINT, SIGTERM,
-// SIGHUP and SIGQUIT remove it before the process ends, so that only a
-// crash or SIGKILL can leave one behind, and never a partial output under
-// the output's name.
+// its name is held where the signal handler can reach it (signals.hpp):
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT remove it before the process ends,
+// so that only a crash or SIGKILL can leave one behind, and never a
+// partial output under the output's name.
 #pragma once
 
-#include <csignal>
 #include <string>
-
-// Sets the handlers; called once, before any temporary file is made or
-// any worker started.
-void installerNettoyage();
-
-// Holds back the signals the handler cleans up after, and gives the mask
-// that rendreSignaux puts back.
-sigset_t retenirSignaux();
-void rendreSignaux(const sigset_t &masque);
-
-// The handler: stops the workers (workers.hpp), removes the temporary
-// file whose name is held, if any, then raises the signal again with its
-// default action, which ends the process as the handler returns. A
-// process killed so cannot write coverage counters: a test calls it in
-// process with a signal whose default action is to be ignored.
-void nettoyer(int signal);
 
 // Creates a new temporary file in dossier with the permissions any new
 // file gets (0666 less the umask, or the folder's default ACL), and gives

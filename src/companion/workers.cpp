@@ -1,26 +1,22 @@
 #include "companion/workers.hpp"
 
 #include "companion/companion.hpp"
+#include "companion/signals.hpp"
 #include "companion/system.hpp"
-#include "companion/temporary_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The workers a signal handler must stop: their process numbers, 0 where
-// none. A slot is written with the cleaned-up signals blocked.
-volatile sig_atomic_t travailleursConnus[TRAVAILLEURS_MAX];
 
 // The byte that opens a mark, then what a mark says: a file's outcome,
 // the worker ready, or its unmarked files handed back.
@@ -48,6 +44,7 @@ struct Travailleur {
 // back, from the worker of rang on, then those from suivant on.
 struct Avancement {
     bool travailleur = false;
+    pid_t premier = 0;  // the first process
     size_t enCours = 0; // the file being made
     std::vector<Travailleur> *lances = nullptr;
     size_t rang = 0;
@@ -62,19 +59,55 @@ size_t nombreDeTravailleurs(size_t fichiers, int travaux) {
     return std::min({utiles, static_cast<size_t>(permis), static_cast<size_t>(TRAVAILLEURS_MAX)});
 }
 
-// In the new worker: it knows no worker of its own, gets SIGTERM should
-// the first process die, and writes its messages into the pipe. The read
-// ends of the earlier workers' pipes are not its own.
+#ifdef FACTURE_COUVERTURE
+extern "C" void __gcov_dump();
+#endif
+
+// A worker ends as a child does: what it wrote is flushed into its pipe,
+// and it skips the end of a call, which is the first process's (the
+// fonts configuration, the libraries' own ends). In the coverage build
+// its counters are written first, as exit(3) would have.
+[[noreturn]] void finirTravailleur(int statut) {
+    fflush(stderr);
+#ifdef FACTURE_COUVERTURE
+    (__gcov_dump(), _exit(statut));
+#else
+    _exit(statut);
+#endif
+}
+
+// A worker that cannot make its files hands back to the first process,
+// through the pipe tube, those it has not marked, and ends.
+[[noreturn]] void rendreEtFinir(int tube) {
+    fflush(stderr);
+    const char marque[] = {MARQUE, RENDU};
+    systeme::ecrire(tube, marque, sizeof marque);
+    finirTravailleur(STATUT_ECHEC);
+}
+
+// In the new worker: it knows no worker of its own, writes its messages
+// into the pipe, and gets SIGTERM should the first process die. Where
+// either cannot be had, its files go back to the first process. A first
+// process already gone leaves it nothing to do: it ends, as the signal
+// would have ended it a moment later. The read ends of the earlier
+// workers' pipes are not its own.
 void preparerTravailleur(int tube, const std::vector<Travailleur> &lances, const sigset_t &masque) {
-    std::fill(std::begin(travailleursConnus), std::end(travailleursConnus), 0);
+    oublierTravailleurs();
     avancement.travailleur = true;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    rendreSignaux(masque);
     for (const Travailleur &autre : lances) {
-        close(autre.tube);
+        systeme::fermer(autre.tube);
     }
-    dup2(tube, STDERR_FILENO);
-    close(tube);
+    if (systeme::dupliquer(tube, STDERR_FILENO) < 0) {
+        rendreEtFinir(tube);
+    }
+    systeme::fermer(tube);
+    if (systeme::suivreParent(SIGTERM) != 0) {
+        rendreEtFinir(STDERR_FILENO);
+    }
+    if (systeme::parent() != avancement.premier) {
+        finirTravailleur(STATUT_ECHEC);
+    }
+    rendreSignaux(masque);
 }
 
 // Starts a worker for the files from debut to fin: gives its process
@@ -90,17 +123,17 @@ pid_t lancer(size_t debut, size_t fin, std::vector<Travailleur> *lances) {
     const sigset_t masque = retenirSignaux();
     const pid_t pid = systeme::bifurquer();
     if (pid == 0) {
-        close(tube[0]);
+        systeme::fermer(tube[0]);
         preparerTravailleur(tube[1], *lances, masque);
         return 0;
     }
-    close(tube[1]);
+    systeme::fermer(tube[1]);
     if (pid > 0) {
-        travailleursConnus[lances->size()] = pid;
+        retenirTravailleur(lances->size(), pid);
     }
     rendreSignaux(masque);
     if (pid < 0) {
-        close(tube[0]);
+        systeme::fermer(tube[0]);
         return -1;
     }
     Travailleur travailleur{};
@@ -137,26 +170,37 @@ void recevoir(Travailleur *travailleur, const char *octets, size_t taille) {
     }
 }
 
+// Takes in what the worker wrote since, or the end of its pipe. A read
+// that a signal interrupted is made again at the next turn.
+void lireTravailleur(Travailleur *travailleur) {
+    char octets[4096];
+    const ssize_t lus = systeme::lire(travailleur->tube, octets, sizeof octets);
+    if (lus > 0) {
+        recevoir(travailleur, octets, static_cast<size_t>(lus));
+    } else if (lus == 0 || errno != EINTR) {
+        systeme::fermer(travailleur->tube);
+        travailleur->tube = -1;
+    }
+}
+
 // Waits for any worker to write or end, and takes in what each wrote.
-// One of them at least has not ended.
+// One of them at least has not ended. Should poll fail for want of
+// memory, the pipes are read in turn instead, the first still open until
+// it writes or ends: no worker waits for another, so that each read
+// returns; the messages come out in the same order, only later.
 void ecouter(std::vector<Travailleur> &lances) {
     std::vector<pollfd> attentes;
     attentes.reserve(lances.size());
     for (const Travailleur &travailleur : lances) {
         attentes.push_back({travailleur.tube, POLLIN, 0});
     }
-    poll(attentes.data(), attentes.size(), -1);
+    if (systeme::guetter(attentes.data(), attentes.size()) < 0 && errno != EINTR) {
+        const auto ouvert = [](const pollfd &attente) { return attente.fd >= 0; };
+        std::find_if(attentes.begin(), attentes.end(), ouvert)->revents = POLLIN;
+    }
     for (size_t i = 0; i < lances.size(); ++i) {
-        if (attentes[i].revents == 0) {
-            continue;
-        }
-        char octets[4096];
-        const ssize_t lus = systeme::lire(lances[i].tube, octets, sizeof octets);
-        if (lus > 0) {
-            recevoir(&lances[i], octets, static_cast<size_t>(lus));
-        } else {
-            close(lances[i].tube);
-            lances[i].tube = -1;
+        if (attentes[i].revents != 0) {
+            lireTravailleur(&lances[i]);
         }
     }
 }
@@ -171,18 +215,31 @@ bool estPret(std::vector<Travailleur> &lances) {
     return nouveau.pret;
 }
 
+// How the worker ended, as a message says it: waited for again when a
+// signal interrupts the wait.
+std::string attendreTravailleur(pid_t pid) {
+    int etat = 0;
+    pid_t fini = -1;
+    do {
+        fini = systeme::attendreFin(pid, &etat);
+    } while (fini < 0 && errno == EINTR);
+    if (fini < 0) {
+        return "la fin du processus qui le faisait est inconnue (" + texteErreur(errno) + ")";
+    }
+    return finDeTravailleur(etat);
+}
+
 // The worker of that rank is at its end: its messages are written out,
 // its process is waited for, and each file it neither finished nor handed
 // back is reported. Gives the status of the files it made.
 int conclure(Travailleur &travailleur, size_t rang, Fichiers fichiers) {
     fputs(travailleur.enAttente.c_str(), stderr);
     travailleur.enAttente.clear();
-    travailleursConnus[rang] = 0;
-    int etat = 0;
-    waitpid(travailleur.pid, &etat, 0);
+    retenirTravailleur(rang, 0);
+    const std::string fin = attendreTravailleur(travailleur.pid);
     const size_t premierNonFait = travailleur.debut + travailleur.finis;
     for (size_t i = premierNonFait; !travailleur.rendu && i < travailleur.fin; ++i) {
-        signalerFichier(fichiers[i], "PDF non fait : " + finDeTravailleur(etat));
+        signalerFichier(fichiers[i], "PDF non fait : " + fin);
     }
     const bool complet = travailleur.rendu || premierNonFait == travailleur.fin;
     return complet && !travailleur.echec ? STATUT_FAIT : STATUT_ECHEC;
@@ -239,12 +296,13 @@ int signalerSansFils(size_t debut, size_t fin, bool) {
 int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     const size_t nombre = nombreDeTravailleurs(fichiers.size(), travaux);
     std::vector<Travailleur> lances;
+    avancement.premier = getpid();
     size_t suivant = 0;
     for (size_t i = 0; nombre > 1 && i < nombre; ++i) {
         const size_t fin = fichiers.size() * (i + 1) / nombre;
         const pid_t pid = lancer(suivant, fin, &lances);
         if (pid == 0) {
-            return travail(suivant, fin, true);
+            finirTravailleur(travail(suivant, fin, true));
         }
         if (pid < 0) {
             break;
@@ -256,7 +314,7 @@ int repartir(Fichiers fichiers, int travaux, const Travail &travail) {
     }
     int statut = STATUT_FAIT;
     const size_t premier = recueillir(lances, fichiers, &statut);
-    avancement = {false, 0, &lances, premier, fichiers, suivant};
+    avancement = {false, avancement.premier, 0, &lances, premier, fichiers, suivant};
     return std::max(statut, parcourir(premier, travail));
 }
 
@@ -278,9 +336,7 @@ void commencerFichier(size_t rang) {
 
 void abandonner() {
     if (avancement.travailleur) {
-        fputc(MARQUE, stderr);
-        fputc(RENDU, stderr);
-        exit(STATUT_ECHEC);
+        rendreEtFinir(STDERR_FILENO);
     }
     const std::vector<Travailleur> &lances = *avancement.lances;
     const size_t rang = avancement.rang;
@@ -291,19 +347,6 @@ void abandonner() {
         signalerSansFils(avancement.enCours, avancement.fichiers.size(), false);
     }
     exit(STATUT_ECHEC);
-}
-
-void arreterTravailleurs(int signal) {
-    for (const sig_atomic_t pid : travailleursConnus) {
-        if (pid != 0) {
-            kill(pid, signal);
-        }
-    }
-    for (const sig_atomic_t pid : travailleursConnus) {
-        if (pid != 0) {
-            waitpid(pid, nullptr, 0);
-        }
-    }
 }
 
 std::string finDeTravailleur(int etat) {

@@ -25,7 +25,7 @@
 // yet to make is reported, and the call gives 1.
 //
 // The workers die with the first process: a signal that it cleans up
-// after (temporary_file.hpp) is first sent to each worker, which removes
+// after (signals.hpp) is first sent to each worker, which removes
 // its own temporary file, and waited for. Should the first process be
 // killed outright, the kernel sends each worker SIGTERM. The workers are
 // forked before pango starts any thread, since only the forking thread
@@ -50,9 +50,10 @@ using Travail = std::function<int(size_t debut, size_t fin, bool marquer)>;
 
 // Does the travail of the files, in at most travaux workers (0: one per
 // processor), and gives the status of the whole. Where no worker can be
-// started, the first process does the rest itself. As fork(2), it
-// returns in each worker too, once its share is done, with the worker's
-// status: the caller then ends the process as it ends a call.
+// started, the first process does the rest itself. It returns in the
+// first process alone: a worker, once its share is done, flushes its
+// messages and ends with its status (_exit), never through the end of a
+// call, which is the first process's.
 int repartir(Fichiers fichiers, int travaux, const Travail &travail);
 
 // A worker's mark after each file: whether its PDF was made.
@@ -68,17 +69,13 @@ void commencerFichier(size_t rang);
 // Ends this process, which cannot make its files from the one it makes
 // on (pango could not start a thread): a worker hands them back to the
 // first process; the first process reports each file it has yet to make,
-// every worker's messages in their place, and ends with STATUT_ECHEC.
-// Either way the process ends as a call ends, by exit(3).
+// every worker's messages in their place, and ends with STATUT_ECHEC as a
+// call ends, by exit(3); a worker ends as at the end of its share.
 [[noreturn]] void abandonner();
 
 // What a message says of a file that a process could not make for want
 // of the threads its libraries start; each program defines it.
 extern const char *const TEXTE_SANS_FILS;
-
-// For the signal handler: sends the signal to every worker still known
-// and waits for each to end. Async-signal-safe.
-void arreterTravailleurs(int signal);
 
 // What a message says of a worker that ended so (a status of waitpid).
 std::string finDeTravailleur(int etat);

@@ -5,8 +5,8 @@
 // processes (workers.hpp). A file size limit must give a write error
 // rather than a silent kill, and a reader of standard output who goes
 // away an error rather than SIGPIPE: both signals are ignored.
+#include "companion/signals.hpp"
 #include "companion/system.hpp"
-#include "companion/temporary_file.hpp"
 #include "companion/workers.hpp"
 #include "pdf/pdf.hpp"
 #include "pdf/text_block.hpp"
@@ -81,9 +81,15 @@ int faireTout(const Commande &commande) {
     if (configuration == nullptr) {
         return STATUT_ECHEC;
     }
+    // A worker ends at the end of its share (workers.hpp): it lets its
+    // configuration go first, as the first process does at the call's end.
     const int statut =
         repartir(commande.fichiers, commande.travaux, [&](size_t debut, size_t fin, bool marquer) {
-            return faireEnSerie(configuration, commande, debut, fin, marquer);
+            const int fait = faireEnSerie(configuration, commande, debut, fin, marquer);
+            if (marquer) {
+                libererConfiguration(configuration);
+            }
+            return fait;
         });
     libererConfiguration(configuration);
     return statut;

@@ -8,7 +8,7 @@
 // depend on the surface it is drawn on.
 #pragma once
 
-#include "companion/temporary_file.hpp"
+#include "companion/signals.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -46,7 +46,7 @@ struct Mise {
 };
 
 // Holds back in this thread, while it lives, the signals that the handler
-// cleans up after (temporary_file.hpp). A thread starts with the signal
+// cleans up after (signals.hpp). A thread starts with the signal
 // mask of the one that starts it: every thread pango starts, always under
 // one of these, holds them for good, so that a signal sent to the process
 // is handled by the thread that makes the temporary files, which holds it

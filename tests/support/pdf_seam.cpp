@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +141,27 @@ int creerTube(int descripteurs[2], int drapeaux) {
 
 pid_t bifurquer() {
     return enEchec("bifurquer") ? -1 : fork();
+}
+
+int guetter(pollfd *attentes, nfds_t nombre) {
+    return enEchec("guetter") ? -1 : poll(attentes, nombre, -1);
+}
+
+int dupliquer(int ancien, int nouveau) {
+    return enEchec("dupliquer") ? -1 : dup2(ancien, nouveau);
+}
+
+pid_t attendreFin(pid_t pid, int *etat) {
+    return enEchec("attendreFin") ? -1 : waitpid(pid, etat, 0);
+}
+
+int suivreParent(int signal) {
+    return enEchec("suivreParent") ? -1 : prctl(PR_SET_PDEATHSIG, signal);
+}
+
+// Its failure is a parent already gone: the process was given to init.
+pid_t parent() {
+    return enEchec("parent") ? 1 : getppid();
 }
 
 int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {
