@@ -166,8 +166,7 @@ TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
 TEST(TravailleurOrphelin, FinitSansRienFaire_essai) {
     Lancement lancement =
         lancementPdf(ensemble<std::string>({{"-j", "4"}, noms(0, 15)}), factures(0, 15, false));
-    lancement.argv.front() = FACTURE_PDF_ESSAI;
-    lancement.environnement = {{"FACTURE_PDF_ESSAI_ECHEC", "parent:1:0"}};
+    surLaCouture(&lancement, "parent:1:0");
     const Execution run = executer(lancement);
     std::string attendu;
     for (const std::string &nom : noms(0, 3)) {
@@ -194,6 +193,33 @@ std::vector<std::string> pasEntieres(const std::vector<Entree> &entrees) {
         }
     }
     return noms;
+}
+
+// A read of a worker's pipe that fails leaves the outcome of its files
+// unknown: the worker is stopped, each of its files is reported as
+// uncertain (never as made, nor as not made), and the first process makes
+// the files of the workers it has not started. Whatever the worker made
+// before it was stopped is whole; nothing else is left.
+TEST(MessagesIllisibles, LesFichiersDuTravailleurSontIncertains_essai) {
+    Lancement lancement =
+        lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
+    surLaCouture(&lancement, "lire:1:5");
+    const Execution run = executer(lancement);
+    std::string attendu;
+    for (const std::string &nom : noms(0, 3)) {
+        attendu += "facture-pdf: " + nom +
+                   ": PDF incertain : les messages du processus qui le faisait n'ont pu être lus "
+                   "(Erreur d'entrée/sortie)\n";
+    }
+    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
+    const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
+    EXPECT_EQ(pasEntieres(laisses), std::vector<std::string>{});
+    for (const Entree &attendue : factures(4, 7, true)) {
+        EXPECT_TRUE(std::any_of(laisses.begin(), laisses.end(), [&](const Entree &entree) {
+            return entree.nom == attendue.nom;
+        })) << attendue.nom;
+    }
 }
 
 // The PDFs in dossier, counted by their names alone: a call may be

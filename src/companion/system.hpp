@@ -2,7 +2,9 @@
 // this narrow seam, as does the start of a thread, but for those of the
 // signal handler (signals.cpp), which must stay async-signal-safe and
 // whose failure leaves nothing to do, and for sigprocmask(2) and
-// sigaction(2), which fail only on arguments never given; a program's own
+// sigaction(2), which fail only on arguments never given, and for the
+// kill(2) that stops a worker, whose failure means it has ended already;
+// a program's own
 // libraries have a seam of their own beside it (pdf/typesetting.hpp). A
 // program links system.cpp, which makes the calls directly; a test build
 // links another definition that makes a chosen call fail, so that each

@@ -36,6 +36,7 @@ struct Travailleur {
     bool echec = false;      // a file of its own was not made
     bool pret = false;       // it can make its files
     bool rendu = false;      // it handed back the files it did not mark
+    int illisible = 0;       // the error that made its messages unreadable, else 0
     std::string enAttente;   // its messages not yet written out
 };
 
@@ -171,16 +172,26 @@ void recevoir(Travailleur *travailleur, const char *octets, size_t taille) {
 }
 
 // Takes in what the worker wrote since, or the end of its pipe. A read
-// that a signal interrupted is made again at the next turn.
+// that a signal interrupted is made again at the next turn. One that
+// fails otherwise leaves the outcome of the worker's later files unknown:
+// the worker is stopped (it removes its temporary file), and they are
+// reported as such, never as made nor as not made.
 void lireTravailleur(Travailleur *travailleur) {
     char octets[4096];
     const ssize_t lus = systeme::lire(travailleur->tube, octets, sizeof octets);
     if (lus > 0) {
         recevoir(travailleur, octets, static_cast<size_t>(lus));
-    } else if (lus == 0 || errno != EINTR) {
-        systeme::fermer(travailleur->tube);
-        travailleur->tube = -1;
+        return;
     }
+    if (lus < 0 && errno == EINTR) {
+        return;
+    }
+    if (lus < 0) {
+        travailleur->illisible = errno;
+        kill(travailleur->pid, SIGTERM);
+    }
+    systeme::fermer(travailleur->tube);
+    travailleur->tube = -1;
 }
 
 // Waits for any worker to write or end, and takes in what each wrote.
@@ -238,8 +249,13 @@ int conclure(Travailleur &travailleur, size_t rang, Fichiers fichiers) {
     retenirTravailleur(rang, 0);
     const std::string fin = attendreTravailleur(travailleur.pid);
     const size_t premierNonFait = travailleur.debut + travailleur.finis;
+    const std::string texte =
+        travailleur.illisible != 0
+            ? "PDF incertain : les messages du processus qui le faisait n'ont pu être lus (" +
+                  texteErreur(travailleur.illisible) + ")"
+            : "PDF non fait : " + fin;
     for (size_t i = premierNonFait; !travailleur.rendu && i < travailleur.fin; ++i) {
-        signalerFichier(fichiers[i], "PDF non fait : " + fin);
+        signalerFichier(fichiers[i], texte);
     }
     const bool complet = travailleur.rendu || premierNonFait == travailleur.fin;
     return complet && !travailleur.echec ? STATUT_FAIT : STATUT_ECHEC;
