@@ -8,6 +8,7 @@
 #include "companion/system.hpp"
 #include "companion/temporary_file.hpp"
 #include "companion/workers.hpp"
+#include "pdf/fonts.hpp"
 #include "pdf/pdf.hpp"
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"

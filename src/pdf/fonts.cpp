@@ -13,10 +13,10 @@
 // hinted neither in shape nor in metrics, and the language is fixed, so
 // that the environment (LANGUAGE, the locale) cannot change a position
 // either.
+#include "pdf/fonts.hpp"
 #include "companion/system.hpp"
 #include "companion/workers.hpp"
 #include "pdf/pdf.hpp"
-#include "pdf/text_block.hpp"
 #include "pdf/typesetting.hpp"
 
 #include <cairo.h>
@@ -212,4 +212,24 @@ void libererPolices(Polices *polices) {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(polices->carte), nullptr);
     g_object_unref(polices->carte);
     FcCharSetDestroy(polices->dejaVu);
+}
+
+PangoFontDescription *decrirePolice(const Style &style, double taille) {
+    PangoFontDescription *police = pango_font_description_new();
+    pango_font_description_set_family_static(police, "DejaVu Sans");
+    pango_font_description_set_weight(police, style.gras ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(police, taille * PANGO_SCALE);
+    return police;
+}
+
+void demanderPolices(Polices *polices, std::span<const Style> styles) {
+    const SignauxRetenus retenus;
+    for (const Style &style : styles) {
+        PangoFontDescription *police = decrirePolice(style, style.taille);
+        // The gravity a text of the context gets, as pango asks for its fonts.
+        pango_font_description_set_gravity(police, pango_context_get_gravity(polices->contexte));
+        g_object_unref(pango_font_map_load_fontset(polices->carte, polices->contexte, police,
+                                                   pango_context_get_language(polices->contexte)));
+        pango_font_description_free(police);
+    }
 }

@@ -8,8 +8,8 @@
 #include "companion/signals.hpp"
 #include "companion/system.hpp"
 #include "companion/workers.hpp"
+#include "pdf/fonts.hpp"
 #include "pdf/pdf.hpp"
-#include "pdf/text_block.hpp"
 
 #include <csignal>
 #include <fcntl.h>

@@ -11,8 +11,6 @@
 #include "companion/companion.hpp"
 #include "savedinvoice/saved_invoice.hpp"
 
-#include <fontconfig/fontconfig.h>
-
 #include <optional>
 #include <string>
 
@@ -36,26 +34,9 @@ std::optional<int> lireCommande(int argc, char **argv, Commande *commande);
 // Removes the environment variables that would change the output.
 void neutraliserEnvironnement();
 
-// ---- The fonts and the page (fonts.cpp, page.cpp) -------------------------
+// ---- The page (page.cpp; its fonts in fonts.hpp) ---------------------------
 
-// The fonts, in a fontconfig configuration of the program's own, loaded
-// once per call: DejaVu Sans, the others only for an invoice that needs
-// them (text_block.hpp). Fontconfig starts no thread, so that worker
-// processes forked afterwards share it as it was loaded (workers.hpp).
-// Null, with the message given, when a font cannot be loaded.
-FcConfig *chargerConfiguration();
-void libererConfiguration(FcConfig *configuration);
-
-// Whether this process can have the threads pango starts (fonts.cpp),
-// checked before it lets pango start any.
-bool filsPossibles();
-
-// The text context and the fixed texts every page of one process shares,
-// on that configuration (text_block.hpp). Pango may start threads of its
-// own from here on.
 struct Polices;
-void ouvrirPolices(Polices *polices, FcConfig *configuration);
-void libererPolices(Polices *polices);
 
 // The PDF of the invoice read from the file at chemin, whose name without
 // its folder is the reference on the page. Empty, with the reason given,

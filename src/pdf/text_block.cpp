@@ -7,14 +7,6 @@ namespace {
 // A shrunk block loses half a point at a time.
 constexpr double PAS_REDUCTION = 0.5;
 
-PangoFontDescription *decrirePolice(const Style &style, double taille) {
-    PangoFontDescription *police = pango_font_description_new();
-    pango_font_description_set_family_static(police, "DejaVu Sans");
-    pango_font_description_set_weight(police, style.gras ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(police, taille * PANGO_SCALE);
-    return police;
-}
-
 void fixerTaille(PangoLayout *bloc, const Style &style, double taille) {
     PangoFontDescription *police = decrirePolice(style, taille);
     pango_layout_set_font_description(bloc, police);
@@ -60,18 +52,6 @@ bool dansDejaVu(const Polices *polices, const std::string &texte) {
 }
 
 } // namespace
-
-void demanderPolices(Polices *polices, std::span<const Style> styles) {
-    const SignauxRetenus retenus;
-    for (const Style &style : styles) {
-        PangoFontDescription *police = decrirePolice(style, style.taille);
-        // The gravity a text of the context gets, as pango asks for its fonts.
-        pango_font_description_set_gravity(police, pango_context_get_gravity(polices->contexte));
-        g_object_unref(pango_font_map_load_fontset(polices->carte, polices->contexte, police,
-                                                   pango_context_get_language(polices->contexte)));
-        pango_font_description_free(police);
-    }
-}
 
 Bloc composer(Polices *polices, const std::string &texte, const Style &style, const Mise &mise) {
     const SignauxRetenus retenus;
