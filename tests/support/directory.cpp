@@ -283,6 +283,7 @@ DossierCourant::~DossierCourant() {
 
 std::vector<std::string> nomsDe(const std::vector<Entree> &entrees) {
     std::vector<std::string> noms;
+    noms.reserve(entrees.size());
     for (const Entree &entree : entrees) {
         noms.push_back(entree.nom);
     }
