@@ -54,6 +54,12 @@ const Cas CAS[] = {
      {},
      true,
      0555},
+    {"un dossier sur un systeme en lecture seule",
+     echec("création impossible dans le dossier « . » (Système de fichiers accessible en "
+           "lecture seulement)"),
+     INTACT,
+     {},
+     panne("ouvrir:2:30")},
     {"une ecriture perdue",
      echec("écriture impossible (Erreur d'entrée/sortie)"),
      INTACT,

@@ -189,20 +189,26 @@ INSTANCIER_TABLE(Cas, SortieDuPdf, CAS);
 
 // A link under the PDF's name that another user left there is not
 // followed: the file it leads to, which that user chose, stays as it was.
-// Only root can give a link to another user.
+// Only root can give a link to another user: nobody, and the user whose
+// number follows root's.
 TEST(SortieDuPdf, unLienDUnAutreUtilisateurNEstPasSuivi) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can give a link to another user (chown -h)";
     }
-    const Execution run = executer(
-        Lancement{.argv = {"/bin/sh", "-c", "chown -h nobody " + F + ".pdf && exec \"$0\" " + F,
-                           programmePdf()},
-                  .preparation = {fichier(F, FACTURE), fichier("choisi", ANCIEN),
-                                  lien(F + ".pdf", "choisi")}});
-    verifierIssuePdf(
-        run,
-        "facture-pdf: " + F + ".pdf: lien d'un autre utilisateur : il n'est ni suivi ni remplacé\n",
-        1, "", {fichier(F, FACTURE), lien(F + ".pdf", "choisi"), fichier("choisi", ANCIEN)});
+    for (const char *autre : {"nobody", "1"}) {
+        SCOPED_TRACE(autre);
+        const Execution run = executer(Lancement{
+            .argv = {"/bin/sh", "-c",
+                     std::string("chown -h ") + autre + " " + F + ".pdf && exec \"$0\" " + F,
+                     programmePdf()},
+            .preparation = {fichier(F, FACTURE), fichier("choisi", ANCIEN),
+                            lien(F + ".pdf", "choisi")}});
+        verifierIssuePdf(
+            run,
+            "facture-pdf: " + F +
+                ".pdf: lien d'un autre utilisateur : il n'est ni suivi ni remplacé\n",
+            1, "", {fichier(F, FACTURE), lien(F + ".pdf", "choisi"), fichier("choisi", ANCIEN)});
+    }
 }
 
 } // namespace
