@@ -495,18 +495,23 @@ INSTANCIER_TABLE_ESSAI(Cas, LigneDeCommandePdf, CAS, panne);
 
 // An output that is a device or a pipe is written in place, never replaced
 // by a regular file: -o /dev/null, run as root, must leave /dev/null a
-// device. The devices here are made in the test's own folder: a null
-// device, and a full one, whose every write fails for real.
+// device. As root the devices are made in the test's own folder, so that
+// a fault cannot take the machine's own: a null device, and a full one,
+// whose every write fails for real; anyone else, who cannot make a device
+// but cannot replace the machine's either, writes to /dev/null and
+// /dev/full.
 struct Peripherique {
     const char *nom;
-    unsigned mineur; // of the memory devices, major 1
+    unsigned mineur;     // of the memory devices, major 1
+    const char *machine; // the machine's own
     std::string erreurs;
     int statut;
 };
 
 const Peripherique PERIPHERIQUES[] = {
-    {"nul", 3, "", 0},
-    {"plein", 7, ": écriture impossible (Aucun espace disponible sur le périphérique)\n", 1},
+    {"nul", 3, "/dev/null", "", 0},
+    {"plein", 7, "/dev/full",
+     ": écriture impossible (Aucun espace disponible sur le périphérique)\n", 1},
 };
 
 class SortiePeripherique : public testing::TestWithParam<Peripherique> {};
@@ -514,9 +519,9 @@ class SortiePeripherique : public testing::TestWithParam<Peripherique> {};
 TEST_P(SortiePeripherique, estEcriteEnPlace) {
     const Peripherique &cas = GetParam();
     const DossierTemporaire ailleurs;
-    const std::string chemin = ailleurs.chemin() + "/" + cas.nom;
-    if (mknod(chemin.c_str(), S_IFCHR | 0666, makedev(1, cas.mineur)) != 0) {
-        GTEST_SKIP() << "making a device needs root: " << strerror(errno);
+    std::string chemin = ailleurs.chemin() + "/" + cas.nom;
+    if (geteuid() != 0 || mknod(chemin.c_str(), S_IFCHR | 0666, makedev(1, cas.mineur)) != 0) {
+        chemin = cas.machine;
     }
     const Execution run = executer(lancementPdf({"-o", chemin, F}, {fichier(F, FACTURE)}));
     EXPECT_OCTETS(cas.erreurs.empty() ? "" : "facture-pdf: " + chemin + cas.erreurs, run.erreurs);
