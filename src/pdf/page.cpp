@@ -12,12 +12,11 @@
 #include "pdf/typesetting.hpp"
 #include "render/invoice_texts.hpp"
 #include "savedinvoice/amounts.hpp"
-#include "savedinvoice/visible_text.hpp"
+#include "savedinvoice/shown_invoice.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cairo-pdf.h>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -116,13 +115,6 @@ constexpr double LARGEUR_FIRME = 220;
 constexpr double LARGEUR_REFERENCES = 230;
 constexpr double LARGEUR_ETIQUETTE_REFERENCE = 64;
 
-std::string dateFacture(const FactureLue *facture) {
-    char date[40];
-    snprintf(date, sizeof date, texte::MOTIF_DATE, static_cast<int>(facture->jour),
-             static_cast<int>(facture->mois), static_cast<int>(facture->annee));
-    return date;
-}
-
 double dessinerFirme(const Page &page) {
     const Bloc nom = fixe(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
     const Bloc adresse = fixe(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
@@ -146,20 +138,19 @@ double dessinerReference(const Page &page, double y, const char *etiquette,
     return std::max(hauteur(texteEtiquette), hauteur(texteValeur));
 }
 
-double dessinerReferences(const Page &page, const FactureLue *facture,
-                          const std::string &reference) {
+double dessinerReferences(const Page &page, const FactureMontree *facture) {
     const double gauche = MARGE + LARGEUR_UTILE - LARGEUR_REFERENCES;
     const Bloc titre = fixe(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
     poser(page.cairo, titre, TITRE, gauche, page.y);
     double y = page.y + hauteur(titre) + ECART_LIGNES;
-    y += dessinerReference(page, y, "Référence", texteVisible(reference)) + ECART_LIGNES;
-    y += dessinerReference(page, y, "Date", dateFacture(facture));
+    y += dessinerReference(page, y, "Référence", facture->reference) + ECART_LIGNES;
+    y += dessinerReference(page, y, "Date", facture->date);
     return y - page.y;
 }
 
-void dessinerEntete(Page &page, const FactureLue *facture, const std::string &reference) {
+void dessinerEntete(Page &page, const FactureMontree *facture) {
     const double firme = dessinerFirme(page);
-    const double references = dessinerReferences(page, facture, reference);
+    const double references = dessinerReferences(page, facture);
     page.y += std::max(firme, references) + ECART_PARTIES / 2;
     filet(page, MARGE, page.y, LARGEUR_UTILE, 0.8, 0.75);
     page.y += ECART_PARTIES;
@@ -169,11 +160,6 @@ void dessinerEntete(Page &page, const FactureLue *facture, const std::string &re
 
 constexpr double LARGEUR_ETIQUETTE_CLIENT = 130;
 
-// Two texts typed apart, shown on one line, each isolated from the other.
-std::string ensemble(const std::string &premier, const std::string &second) {
-    return texteIsole(premier) + " " + texteIsole(second);
-}
-
 void dessinerParticularite(Page &page, const char *etiquette, const std::string &valeur) {
     const Bloc texteEtiquette = fixe(page, etiquette, ETIQUETTE, {LARGEUR_ETIQUETTE_CLIENT});
     const Bloc texteValeur = bloc(page, valeur, VALEUR, {LARGEUR_UTILE - LARGEUR_ETIQUETTE_CLIENT});
@@ -182,16 +168,15 @@ void dessinerParticularite(Page &page, const char *etiquette, const std::string 
     page.y += std::max(hauteur(texteEtiquette), hauteur(texteValeur)) + ECART_LIGNES;
 }
 
-void dessinerClient(Page &page, const ClientLu *client) {
+void dessinerClient(Page &page, const FactureMontree *facture) {
     const Bloc rubrique = fixe(page, "FACTURÉ À", RUBRIQUE, {LARGEUR_UTILE});
     poser(page.cairo, rubrique, RUBRIQUE, MARGE, page.y);
     page.y += hauteur(rubrique) + 2 * ECART_LIGNES;
-    dessinerParticularite(page, "Nom", texteVisible(client->nom));
-    dessinerParticularite(page, "Rue et numéro", ensemble(client->rue, client->numero));
-    dessinerParticularite(page, "Code postal et localité",
-                          ensemble(client->codePostal, client->localite));
-    dessinerParticularite(page, "Téléphone", texteVisible(client->telephone));
-    dessinerParticularite(page, "Adresse e-mail", texteVisible(client->email));
+    dessinerParticularite(page, "Nom", facture->nom);
+    dessinerParticularite(page, "Rue et numéro", facture->rueEtNumero);
+    dessinerParticularite(page, "Code postal et localité", facture->codePostalEtLocalite);
+    dessinerParticularite(page, "Téléphone", facture->telephone);
+    dessinerParticularite(page, "Adresse e-mail", facture->email);
     page.y += ECART_PARTIES - ECART_LIGNES;
 }
 
@@ -244,11 +229,10 @@ void dessinerRangee(Page &page, const Blocs &blocs, const Style &style, bool fon
     filet(page, MARGE, page.y, LARGEUR_UTILE, fond ? 0.8 : 0.4, fond ? 0.55 : 0.80);
 }
 
-Blocs blocsDeLigne(const Page &page, const LigneLue &ligne, const std::string &montant) {
-    const Cellules cellules = {texteVisible(ligne.designation),
-                               coupable(montantFrancais(ligne.prixHTVA)),
-                               texteVisible(ligne.quantite), ligne.reduite ? "10 %" : "",
-                               coupable(montantFrancais(montant))};
+Blocs blocsDeLigne(const Page &page, const LigneMontree &ligne) {
+    const Cellules cellules = {ligne.designation, coupable(montantFrancais(ligne.prixHTVA)),
+                               ligne.quantite, ligne.reduite ? "10 %" : "",
+                               coupable(montantFrancais(ligne.montant))};
     Blocs blocs;
     for (size_t i = 0; i < NOMBRE_COLONNES; ++i) {
         blocs[i] = bloc(page, cellules[i], CELLULE, miseDeColonne(COLONNES[i]));
@@ -266,11 +250,10 @@ Blocs blocsDesTitres(const Page &page) {
 
 // Each row with its net amount, the column that adds up to the total
 // excluding VAT.
-void dessinerTableau(Page &page, const std::vector<LigneLue> &lignes,
-                     const std::vector<std::string> &montants) {
+void dessinerTableau(Page &page, const std::vector<LigneMontree> &lignes) {
     dessinerRangee(page, blocsDesTitres(page), TETE, true);
-    for (size_t i = 0; i < lignes.size(); ++i) {
-        dessinerRangee(page, blocsDeLigne(page, lignes[i], montants[i]), CELLULE, false);
+    for (const LigneMontree &ligne : lignes) {
+        dessinerRangee(page, blocsDeLigne(page, ligne), CELLULE, false);
     }
     page.y += ECART_PARTIES / 2;
 }
@@ -293,13 +276,13 @@ void dessinerSomme(Page &page, const char *etiquette, const std::string &montant
     page.y += std::max(hauteur(texteEtiquette), hauteur(texteMontant)) + ECART_LIGNES;
 }
 
-void dessinerSommes(Page &page, const MontantsFacture &montants) {
-    dessinerSomme(page, "Total HTVA", montants.totalHTVA, SOMME);
-    dessinerSomme(page, "TVA 21 %", montants.tva, SOMME);
+void dessinerSommes(Page &page, const FactureMontree *montants) {
+    dessinerSomme(page, "Total HTVA", montants->totalHTVA, SOMME);
+    dessinerSomme(page, "TVA 21 %", montants->tva, SOMME);
     page.y += ECART_LIGNES;
     filet(page, MARGE + LARGEUR_UTILE - LARGEUR_SOMMES, page.y, LARGEUR_SOMMES, 0.8, 0.55);
     page.y += 2 * ECART_LIGNES;
-    dessinerSomme(page, "Total TVAC", montants.totalTVAC, SOMME_FINALE);
+    dessinerSomme(page, "Total TVAC", montants->totalTVAC, SOMME_FINALE);
 }
 
 // ---- The foot ---------------------------------------------------------
@@ -320,8 +303,8 @@ cairo_status_t ajouter(void *pdf, const unsigned char *octets, unsigned int tail
     return CAIRO_STATUS_SUCCESS;
 }
 
-void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::string &reference) {
-    const std::string titre = "Facture " + texteVisible(reference);
+void decrire(cairo_surface_t *surface, const FactureLue *facture, const FactureMontree *montree) {
+    const std::string titre = "Facture " + montree->reference;
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titre.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, NOM_FIRME.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
@@ -330,14 +313,12 @@ void decrire(cairo_surface_t *surface, const FactureLue *facture, const std::str
                                    dateCreation(facture).c_str());
 }
 
-void dessinerPage(cairo_t *cairo, Polices *polices, const FactureLue *facture,
-                  const std::string &reference) {
+void dessinerPage(cairo_t *cairo, Polices *polices, const FactureMontree *facture) {
     Page page{cairo, polices, MARGE};
-    dessinerEntete(page, facture, reference);
-    dessinerClient(page, &facture->client);
-    const MontantsFacture montants = montantsFacture(facture);
-    dessinerTableau(page, facture->lignes, montants.lignes);
-    dessinerSommes(page, montants);
+    dessinerEntete(page, facture);
+    dessinerClient(page, facture);
+    dessinerTableau(page, facture->lignes);
+    dessinerSommes(page, facture);
     dessinerPied(page);
 }
 
@@ -352,13 +333,13 @@ std::string nomDeFichier(const std::string &chemin) {
 // any step, so that a page that could not be drawn whole is known here,
 // before the surface writes a PDF of what was drawn up to then.
 cairo_status_t faireDocument(Polices *polices, const FactureLue *facture,
-                             const std::string &reference, std::string *pdf) {
+                             const FactureMontree *montree, std::string *pdf) {
     cairo_surface_t *surface =
         cairo_pdf_surface_create_for_stream(ajouter, pdf, LARGEUR_PAGE, HAUTEUR_PAGE);
-    decrire(surface, facture, reference);
+    decrire(surface, facture, montree);
     cairo_t *cairo = cairo_create(surface);
     prendreReglagesPdf(polices, cairo, STYLES);
-    dessinerPage(cairo, polices, facture, reference);
+    dessinerPage(cairo, polices, montree);
     const cairo_status_t dessin = systeme::etatDessin(cairo);
     cairo_destroy(cairo);
     const cairo_status_t fin = systeme::finirPdf(surface);
@@ -399,15 +380,17 @@ std::string texteCairo(cairo_status_t etat) {
 // been loaded from the start.
 std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
                                            const std::string &chemin) {
-    const std::string reference = nomDeFichier(chemin);
+    // What the page shows, made once, then drawn (again, should the
+    // fonts for the characters DejaVu lacks be needed).
+    const FactureMontree montree = montrerFacture(facture, nomDeFichier(chemin));
     std::string pdf;
-    cairo_status_t etat = faireDocument(polices, facture, reference, &pdf);
+    cairo_status_t etat = faireDocument(polices, facture, &montree, &pdf);
     if (polices->horsDejaVu) {
         if (!chargerSecours(polices, chemin)) {
             return std::nullopt;
         }
         pdf.clear();
-        etat = faireDocument(polices, facture, reference, &pdf);
+        etat = faireDocument(polices, facture, &montree, &pdf);
     }
     if (etat != CAIRO_STATUS_SUCCESS) {
         signalerFichier(chemin, "PDF impossible à faire (" + texteCairo(etat) + ")");

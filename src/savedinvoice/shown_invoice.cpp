@@ -1,0 +1,44 @@
+#include "savedinvoice/shown_invoice.hpp"
+
+#include "render/invoice_texts.hpp"
+#include "savedinvoice/visible_text.hpp"
+
+#include <cstdio>
+
+namespace {
+
+std::string date(const FactureLue *facture) {
+    char texte[40];
+    snprintf(texte, sizeof texte, texte::MOTIF_DATE, static_cast<int>(facture->jour),
+             static_cast<int>(facture->mois), static_cast<int>(facture->annee));
+    return texte;
+}
+
+// Two texts typed apart, shown on one line, each isolated from the other.
+std::string ensemble(const std::string &premier, const std::string &second) {
+    return texteIsole(premier) + " " + texteIsole(second);
+}
+
+} // namespace
+
+FactureMontree montrerFacture(const FactureLue *facture, const std::string &reference) {
+    const ClientLu &client = facture->client;
+    const MontantsFacture montants = montantsFacture(facture);
+    FactureMontree montree{texteVisible(reference),
+                           date(facture),
+                           texteVisible(client.nom),
+                           ensemble(client.rue, client.numero),
+                           ensemble(client.codePostal, client.localite),
+                           texteVisible(client.telephone),
+                           texteVisible(client.email),
+                           {},
+                           montants.totalHTVA,
+                           montants.tva,
+                           montants.totalTVAC};
+    for (size_t i = 0; i < facture->lignes.size(); ++i) {
+        const LigneLue &ligne = facture->lignes[i];
+        montree.lignes.push_back({texteVisible(ligne.designation), ligne.prixHTVA,
+                                  texteVisible(ligne.quantite), ligne.reduite, montants.lignes[i]});
+    }
+    return montree;
+}
