@@ -57,13 +57,8 @@ std::vector<Entree> factures(int premier, int dernier, bool avecPdf) {
 // The message of each file when no process can have the threads pango
 // starts.
 std::string sansFils(const std::vector<std::string> &fichiers) {
-    std::string messages;
-    for (const std::string &nom : fichiers) {
-        messages += "facture-pdf: " + nom +
-                    ": PDF non fait : le système refuse les fils d'exécution nécessaires à pango "
-                    "(limite de processus ou de fils atteinte)\n";
-    }
-    return messages;
+    return messagesPour(fichiers, "PDF non fait : le système refuse les fils d'exécution "
+                                  "nécessaires à pango (limite de processus ou de fils atteinte)");
 }
 
 template <typename T> std::vector<T> ensemble(std::vector<std::vector<T>> parties) {
@@ -149,13 +144,9 @@ TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
         lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
     surLaCouture(&lancement, {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}});
     const Execution run = executer(lancement);
-    std::string attendu;
-    for (const std::string &nom : noms(0, 7)) {
-        attendu += "facture-pdf: " + nom +
-                   ": PDF non fait : le processus qui le faisait a été arrêté par le signal "
-                   "SIGTERM\n";
-    }
-    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_OCTETS(messagesPour(noms(0, 7), "PDF non fait : le processus qui le faisait a été "
+                                           "arrêté par le signal SIGTERM"),
+                  run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     EXPECT_DOSSIER(run.dossier.chemin(), factures(0, 7, false));
 }
@@ -168,12 +159,10 @@ TEST(TravailleurOrphelin, FinitSansRienFaire_essai) {
         lancementPdf(ensemble<std::string>({{"-j", "4"}, noms(0, 15)}), factures(0, 15, false));
     surLaCouture(&lancement, "parent:1:0");
     const Execution run = executer(lancement);
-    std::string attendu;
-    for (const std::string &nom : noms(0, 3)) {
-        attendu += "facture-pdf: " + nom +
-                   ": PDF non fait : le processus qui le faisait a fini avant lui (état 1)\n";
-    }
-    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_OCTETS(
+        messagesPour(noms(0, 3),
+                     "PDF non fait : le processus qui le faisait a fini avant lui (état 1)"),
+        run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     EXPECT_OCTETS("", run.sortie);
     EXPECT_EQ(decrire(ensemble<Entree>({factures(0, 3, false), factures(4, 15, true)})),
@@ -205,13 +194,9 @@ TEST(MessagesIllisibles, LesFichiersDuTravailleurSontIncertains_essai) {
         lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
     surLaCouture(&lancement, "lire:1:5");
     const Execution run = executer(lancement);
-    std::string attendu;
-    for (const std::string &nom : noms(0, 3)) {
-        attendu += "facture-pdf: " + nom +
-                   ": PDF incertain : les messages du processus qui le faisait n'ont pu être lus "
-                   "(Erreur d'entrée/sortie)\n";
-    }
-    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_OCTETS(messagesPour(noms(0, 3), "PDF incertain : les messages du processus qui le "
+                                           "faisait n'ont pu être lus (Erreur d'entrée/sortie)"),
+                  run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
     EXPECT_EQ(pasEntieres(laisses), std::vector<std::string>{});

@@ -85,7 +85,7 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
     lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
     const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
-    std::string signales;
+    std::vector<std::string> manquants;
     std::vector<Entree> attendus = factures(liste);
     for (const std::string &nom : liste) {
         const bool fait = std::any_of(laisses.begin(), laisses.end(), [&](const Entree &entree) {
@@ -94,9 +94,10 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
         if (fait) {
             attendus.push_back(fichier(nom + ".pdf", UN_PDF));
         } else {
-            signales += "facture-pdf: " + nom + ": " + SANS_FILS + "\n";
+            manquants.push_back(nom);
         }
     }
+    const std::string signales = messagesPour(manquants, SANS_FILS);
     EXPECT_OCTETS(signales, run.erreurs);
     EXPECT_EQ(resume(run), signales.empty() ? "exit 0" : "exit 1");
     EXPECT_TRUE(!cas.toutesFaites || signales.empty());
@@ -122,11 +123,7 @@ TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
     lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + 1;
     lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
-    std::string attendu;
-    for (const std::string &nom : liste) {
-        attendu += "facture-pdf: " + nom + ": " + SANS_FILS + "\n";
-    }
-    EXPECT_OCTETS(attendu, run.erreurs);
+    EXPECT_OCTETS(messagesPour(liste, SANS_FILS), run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     EXPECT_OCTETS("", run.sortie);
     EXPECT_DOSSIER(run.dossier.chemin(), factures(liste));

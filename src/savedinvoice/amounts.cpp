@@ -3,9 +3,8 @@
 // (a float reaches 3.4e38) times any 32-bit quantity comes out exact.
 #include "savedinvoice/amounts.hpp"
 
+#include "savedinvoice/gmp_values.hpp"
 #include "savedinvoice/saved_invoice.hpp"
-
-#include <gmp.h>
 
 namespace {
 
@@ -36,19 +35,6 @@ std::string enFrancais(bool negatif, std::string_view entiers, std::string_view 
     montant += EURO;
     return montant;
 }
-
-// An integer of GMP, released with its scope.
-struct Entier {
-    mpz_t v;
-    Entier() {
-        mpz_init(v);
-    }
-    ~Entier() {
-        mpz_clear(v);
-    }
-    Entier(const Entier &) = delete;
-    Entier &operator=(const Entier &) = delete;
-};
 
 // A signed count of cents as a decimal with a point; zero has no sign,
 // since GMP's integers have none.

@@ -6,25 +6,12 @@
 
 #include "core/records.hpp"
 #include "render/pricing.hpp"
+#include "savedinvoice/gmp_values.hpp"
 
 #include <cfloat>
-#include <gmp.h>
 #include <string>
 
 namespace {
-
-// A rational of GMP, released with its scope.
-struct Rationnel {
-    mpq_t v;
-    Rationnel() {
-        mpq_init(v);
-    }
-    ~Rationnel() {
-        mpq_clear(v);
-    }
-    Rationnel(const Rationnel &) = delete;
-    Rationnel &operator=(const Rationnel &) = delete;
-};
 
 // Every value from bas to haut, both included.
 struct Intervalle {

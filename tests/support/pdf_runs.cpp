@@ -51,6 +51,14 @@ void surLaCouture(Lancement *lancement, const std::string &panne) {
     }
 }
 
+std::string messagesPour(const std::vector<std::string> &fichiers, const std::string &texte) {
+    std::string messages;
+    for (const std::string &fichier : fichiers) {
+        messages.append("facture-pdf: ").append(fichier).append(": ").append(texte).append("\n");
+    }
+    return messages;
+}
+
 Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation) {
     Lancement lancement{.argv = {programmePdf()}, .preparation = std::move(preparation)};
     lancement.argv.insert(lancement.argv.end(), arguments.begin(), arguments.end());

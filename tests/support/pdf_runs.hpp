@@ -46,6 +46,10 @@ void surLaCouture(Lancement *lancement,
 // The same, for a failure "appel:rang:nombre[,...]" of the seam.
 void surLaCouture(Lancement *lancement, const std::string &panne);
 
+// The same message for each of the files, in their order, as facture-pdf
+// writes it: "facture-pdf: FICHIER: TEXTE" a line.
+std::string messagesPour(const std::vector<std::string> &fichiers, const std::string &texte);
+
 // facture-pdf with these arguments, in a folder prepared with entries.
 Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation = {});
 

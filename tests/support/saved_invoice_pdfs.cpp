@@ -13,20 +13,15 @@ const std::string W32(32, 'W');
 const std::string W34(34, 'W');
 // Thirty-two bytes that would each break a line: N and a separator, eight
 // times.
-const std::string LIGNES = [] {
+std::string huitFois(const std::string &motif) {
     std::string texte;
     for (int i = 0; i < 8; ++i) {
-        texte += "N\u2028";
+        texte += motif;
     }
     return texte;
-}();
-const std::string PARAGRAPHES = [] {
-    std::string texte;
-    for (int i = 0; i < 8; ++i) {
-        texte += "N\u2029";
-    }
-    return texte;
-}();
+}
+const std::string LIGNES = huitFois("N\u2028");
+const std::string PARAGRAPHES = huitFois("N\u2029");
 constexpr char FLOTTANT_MAXIMAL[] = "340282346638528859811704183484516925440";
 
 } // namespace
