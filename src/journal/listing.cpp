@@ -1,0 +1,5 @@
+#include "journal/journal.hpp"
+
+int commandeListe(int, char **) {
+    return STATUT_USAGE;
+}
