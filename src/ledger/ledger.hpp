@@ -117,8 +117,17 @@ struct Inscription {
 // The SHA-256 of bytes, in 64 lower-case hex digits.
 std::string empreinte(std::string_view octets);
 
-// The date delai days after date, both "JJ/MM/AAAA".
+// The date delai days after date, both "JJ/MM/AAAA" as the invoice writes
+// its date (each number "%02d": "05/03/2015", a year 7 as "07"); empty
+// when date is no day of the calendar so written.
 std::string echeance(const std::string &date, int delai);
+
+// The invoice's date as the invoice writes it, and so as its entry keeps it.
+std::string texteDate(const FactureLue *facture);
+
+// The number of the numero-th invoice of a year: "2015-0001", four digits
+// at least ("2015-12345" after 9999).
+std::string numeroDansSerie(int32_t annee, uint32_t numero);
 
 // The entry's bytes, and back. Reading refuses anything but what writing
 // gives (a tampered or damaged entry), with a French message.
