@@ -142,6 +142,20 @@ std::optional<std::string> lireInscription(std::string_view octets, Inscription 
 bool trouverInscription(const std::string &facturier, const std::string &fichier,
                         std::optional<Inscription> *inscription);
 
+// The paths of entry ordre (FACTURIER/journal/000000001) and of the name
+// link of the invoice whose file name is fichier.
+std::string cheminInscription(const std::string &facturier, uint64_t ordre);
+std::string cheminNom(const std::string &facturier, const std::string &fichier);
+
+// The entry at its place ordre, nullopt when there is none; one that
+// cannot be read or is damaged gives its message and false.
+bool lireInscriptionNumero(const std::string &facturier, uint64_t ordre,
+                           std::optional<Inscription> *inscription);
+
+// The place of the last entry, 0 for an empty ledger, found by looking
+// names up from depuis, an entry known to exist (or 0).
+bool dernierOrdre(const std::string &facturier, uint64_t depuis, uint64_t *dernier);
+
 // Each entry of the ledger in order, handed to lire one at a time (the
 // ledger is never held whole); a ledger that cannot be read gives its
 // message and false.
