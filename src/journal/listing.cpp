@@ -57,7 +57,7 @@ bool lireDate(std::string_view texte, Date *date) {
 
 // The day as one number that sorts as the days do: AAAAMMJJ.
 int64_t cleDuJour(const Date &date) {
-    return int64_t{date.annee} * 10000 + date.mois * 100 + date.jour;
+    return (int64_t{date.annee} * 100 + date.mois) * 100 + date.jour;
 }
 
 // An entry's date, which its reading checked a day (lireInscription).
