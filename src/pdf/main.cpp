@@ -42,7 +42,7 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
     if (!lireFichierFacture(fichier, &facture)) {
         return false;
     }
-    const std::optional<std::string> pdf = dessinerFacture(polices, &facture, fichier);
+    const std::optional<std::string> pdf = dessinerFacture(polices, &facture, fichier, nullptr);
     if (!pdf) {
         return false;
     }
