@@ -32,6 +32,7 @@ struct MentionsLegales {
     std::string bic;       // empty when the firm gave none
     std::string echeance;  // "04/04/2015"
     std::string tvaClient; // empty for a private client
+    bool operator==(const MentionsLegales &) const = default;
 };
 
 struct FactureMontree {
