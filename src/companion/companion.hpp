@@ -60,6 +60,16 @@ struct FichierLu {
 };
 const FichierLu &fichierLu();
 
+// The message of an open(2), for reading, that failed with erreur:
+// "fichier introuvable", "lecture non permise (...)", "ouverture
+// impossible (...)".
+std::string texteOuverture(int erreur);
+
+// Reads from descripteur to its end or to plafond bytes, whichever comes
+// first, each interrupted read retried, into octets; a read that fails
+// gives its errno in erreur and false.
+bool lireAuPlus(int descripteur, size_t plafond, std::string *octets, int *erreur);
+
 // ---- Writing the output (output_file.cpp) ----------------------------------
 
 // Puts the output's bytes (a PDF, an e-invoice) in place of chemin, whole

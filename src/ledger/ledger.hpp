@@ -60,7 +60,7 @@ struct ClientEntreprise {
 // A line of a configuration file that is refused, and why.
 struct ErreurConfiguration {
     std::string fichier; // "facturier/entreprise"
-    int ligne;           // 1-based
+    int ligne;           // 1-based; 0 for the whole file (a key missing)
     std::string message; // in French
 };
 
