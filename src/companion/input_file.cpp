@@ -89,6 +89,33 @@ bool lireAuPlus(int descripteur, size_t plafond, std::string *octets, int *erreu
     return true;
 }
 
+bool lireFichierOrdinaire(const std::string &chemin, size_t plafond, std::string *octets,
+                          bool *absent) {
+    const int descripteur =
+        systeme::ouvrir(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    *absent = descripteur < 0 && errno == ENOENT;
+    if (descripteur < 0) {
+        if (!*absent) {
+            refuser(chemin, texteOuverture(errno));
+        }
+        return false;
+    }
+    struct stat etat;
+    std::string texte;
+    int erreur = 0;
+    if (systeme::examiner(descripteur, &etat) != 0) {
+        texte = "état illisible (" + texteErreur(errno) + ")";
+    } else if (!S_ISREG(etat.st_mode)) {
+        texte = "n'est pas un fichier ordinaire";
+    } else if (static_cast<size_t>(etat.st_size) > plafond) {
+        texte = "fichier trop grand (" + std::to_string(etat.st_size) + " octets)";
+    } else if (!lireAuPlus(descripteur, plafond, octets, &erreur)) {
+        texte = "lecture impossible (" + texteErreur(erreur) + ")";
+    }
+    systeme::fermer(descripteur);
+    return texte.empty() || refuser(chemin, texte);
+}
+
 bool lireFichierFacture(const std::string &chemin, FactureLue *facture) {
     const int descripteur =
         systeme::ouvrir(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);

@@ -8,15 +8,11 @@
 // otherwise never match the name typed in facture); a file without a
 // final newline is read to its end.
 #include "companion/companion.hpp"
-#include "companion/system.hpp"
 #include "ledger/ledger.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -281,38 +277,6 @@ std::string lireClient(std::string_view ligne, int numero, std::vector<ClientEnt
     return {};
 }
 
-// A configuration file's bytes, read safely whatever the entry is, as an
-// invoice is (input_file.cpp); absent tells a file that is not there,
-// for which no message is given.
-bool lireConfiguration(const std::string &chemin, std::string *octets, bool *absent) {
-    const int descripteur =
-        systeme::ouvrir(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    *absent = descripteur < 0 && errno == ENOENT;
-    if (descripteur < 0) {
-        if (!*absent) {
-            signalerFichier(chemin, texteOuverture(errno));
-        }
-        return false;
-    }
-    struct stat etat;
-    std::string texte;
-    int erreurLecture = 0;
-    if (systeme::examiner(descripteur, &etat) != 0) {
-        texte = "état illisible (" + texteErreur(errno) + ")";
-    } else if (!S_ISREG(etat.st_mode)) {
-        texte = "n'est pas un fichier ordinaire";
-    } else if (static_cast<size_t>(etat.st_size) > TAILLE_MAXIMALE) {
-        texte = "fichier trop grand (" + std::to_string(etat.st_size) + " octets)";
-    } else if (!lireAuPlus(descripteur, TAILLE_MAXIMALE, octets, &erreurLecture)) {
-        texte = "lecture impossible (" + texteErreur(erreurLecture) + ")";
-    }
-    systeme::fermer(descripteur);
-    if (!texte.empty()) {
-        signalerFichier(chemin, texte);
-    }
-    return texte.empty();
-}
-
 // The message of a refused line: "FICHIER:LIGNE: TEXTE", or "FICHIER:
 // TEXTE" for a fault of the whole file.
 void signalerErreur(const ErreurConfiguration &erreur) {
@@ -393,7 +357,7 @@ bool chargerEntreprise(const std::string &facturier, Entreprise *entreprise) {
     const std::string chemin = facturier + "/entreprise";
     std::string octets;
     bool absent = false;
-    if (!lireConfiguration(chemin, &octets, &absent)) {
+    if (!lireFichierOrdinaire(chemin, TAILLE_MAXIMALE, &octets, &absent)) {
         if (absent) {
             signalerFichier(chemin, "fichier introuvable : le numéro de TVA et l'IBAN de "
                                     "l'entreprise y sont attendus");
@@ -412,7 +376,7 @@ bool chargerClients(const std::string &facturier, std::vector<ClientEntreprise> 
     const std::string chemin = facturier + "/clients";
     std::string octets;
     bool absent = false;
-    if (!lireConfiguration(chemin, &octets, &absent)) {
+    if (!lireFichierOrdinaire(chemin, TAILLE_MAXIMALE, &octets, &absent)) {
         clients->clear();
         return absent;
     }
