@@ -1,8 +1,10 @@
 // facture-pdf on the files facture itself saves, from the corpus
-// dialogues and from dialogues that type the widest and strangest fields:
-// each PDF passes qpdf's check, poppler and mupdf read it, its fonts are
-// embedded, pdftotext gives back every field and designation, and every
-// amount as EN 16931 counts it (Python's decimal module judges), and the
+// dialogues and from dialogues that type the widest and strangest fields,
+// some entered in the firm's ledger: each PDF passes qpdf's check, poppler
+// and mupdf read it, its fonts are embedded, pdftotext gives back every
+// field and designation, an entered invoice's number, VAT numbers, account
+// and due date, and every amount as EN 16931 counts it (Python's decimal
+// module judges), and the
 // words' boxes show the layout: all inside the margins, no two
 // overlapping, the amounts right-aligned in their columns.
 #include "savedinvoice/saved_invoice.hpp"
@@ -52,13 +54,14 @@ struct Attendus {
     size_t rangees;
 };
 
-Attendus attendus(const FactureSauvee &sauvee) {
+Attendus attendus(const FactureSauvee &sauvee, const std::vector<std::string> &mentions) {
     FactureLue facture{};
     EXPECT_FALSE(lireFacture(sauvee.contenu, &facture).has_value());
     const ClientLu &client = facture.client;
     Attendus page{{dialogue::FIRME, dialogue::ADRESSE_FIRME, "Facture", texteVisible(sauvee.nom)},
                   {},
                   facture.lignes.size()};
+    page.textes.insert(page.textes.end(), mentions.begin(), mentions.end());
     for (const std::string *champ : {&client.nom, &client.rue, &client.numero, &client.localite,
                                      &client.codePostal, &client.telephone, &client.email}) {
         page.textes.push_back(texteVisible(*champ));
@@ -78,7 +81,7 @@ Attendus attendus(const FactureSauvee &sauvee) {
 }
 
 TEST_P(PdfDUneFactureSauvee, QpdfPopplerEtMupdfLeLisentEtSesPolicesSontIncluses) {
-    const Produit produit = produire(GetParam().dialogue);
+    const Produit produit = produire(GetParam());
     ASSERT_FALSE(produit.pdf.empty());
     const Execution qpdf = lirePdfAvec({"/usr/bin/qpdf", "--check", "document.pdf"}, produit.pdf);
     EXPECT_EQ(resume(qpdf), "exit 0") << qpdf.sortie << qpdf.erreurs;
@@ -128,11 +131,11 @@ std::vector<std::string> montantsDuTexte(const std::string &texte) {
 }
 
 TEST_P(PdfDUneFactureSauvee, PdftotextRendChaqueChampChaqueDesignationEtChaqueMontant) {
-    const Produit produit = produire(GetParam().dialogue);
+    const Produit produit = produire(GetParam());
     const Execution texte = lirePdfAvec({"/usr/bin/pdftotext", "document.pdf", "-"}, produit.pdf);
     ASSERT_EQ(resume(texte), "exit 0") << texte.erreurs;
     const std::string page = sansBlancs(texte.sortie);
-    const Attendus voulu = attendus(produit.sauvee);
+    const Attendus voulu = attendus(produit.sauvee, GetParam().mentions);
     for (const std::string &attendu : voulu.textes) {
         EXPECT_NE(page.find(sansBlancs(attendu)), std::string::npos)
             << "missing: " << attendu << "\nin:\n"
@@ -169,9 +172,9 @@ std::string ligneApres(const PagePdf &page, const std::vector<std::string> &etiq
 
 // Each sum starts on its label's line, right of it, even where it wraps.
 TEST_P(PdfDUneFactureSauvee, ChaqueSommeSurLaLigneDeSonEtiquette) {
-    const Produit produit = produire(GetParam().dialogue);
+    const Produit produit = produire(GetParam());
     const PagePdf page = pageDuPdf(produit.pdf);
-    const Attendus voulu = attendus(produit.sauvee);
+    const Attendus voulu = attendus(produit.sauvee, GetParam().mentions);
     const std::vector<std::string> etiquettes[] = {
         {"Total", "HTVA"}, {"TVA", "21", "%"}, {"Total", "TVAC"}};
     for (size_t i = 0; i < std::size(etiquettes); ++i) {
@@ -188,7 +191,7 @@ bool chevauchent(const Mot &a, const Mot &b) {
 }
 
 TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAlignesADroite) {
-    const Produit produit = produire(GetParam().dialogue);
+    const Produit produit = produire(GetParam());
     const PagePdf page = pageDuPdf(produit.pdf);
     EXPECT_NEAR(page.largeur, LARGEUR_A4, 0.01);
     EXPECT_NEAR(page.hauteur, HAUTEUR_A4, 0.01);
@@ -207,7 +210,7 @@ TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAl
     // Each amount ends against its column's right edge: the unit prices'
     // column, and the column of the net amounts, which the three sums
     // share. Its last word, the euro sign, is found even where it wraps.
-    const Attendus voulu = attendus(produit.sauvee);
+    const Attendus voulu = attendus(produit.sauvee, GetParam().mentions);
     std::vector<double> bords;
     for (const Mot &mot : page.mots) {
         if (mot.texte.ends_with("€")) {

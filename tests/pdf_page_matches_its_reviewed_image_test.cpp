@@ -130,7 +130,7 @@ void ecrireReference(const std::string &chemin, const std::string &png) {
 class PageDUneFacture : public testing::TestWithParam<FactureDEssai> {};
 
 TEST_P(PageDUneFacture, RenduCommeSonImageRevue) {
-    const std::string png = pngDeLaPage(produire(GetParam().dialogue).pdf);
+    const std::string png = pngDeLaPage(produire(GetParam()).pdf);
     const std::string chemin = cheminDeReference(GetParam());
     if (const char *nouvelles = getenv("FACTURE_PAGES_NOUVELLES"); nouvelles != nullptr) {
         ecrireReference(chemin, png);

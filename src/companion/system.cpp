@@ -34,6 +34,10 @@ int examinerLien(const char *chemin, struct stat *etat) {
     return lstat(chemin, etat);
 }
 
+int acceder(const char *chemin, int mode) {
+    return access(chemin, mode);
+}
+
 bool cheminReel(const char *chemin, std::string *reel) {
     char *nom = realpath(chemin, nullptr);
     if (nom == nullptr) {

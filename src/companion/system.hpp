@@ -28,6 +28,8 @@ int examiner(int descripteur, struct stat *etat);
 // As stat(2) and lstat(2).
 int examinerChemin(const char *chemin, struct stat *etat);
 int examinerLien(const char *chemin, struct stat *etat);
+// As access(2).
+int acceder(const char *chemin, int mode);
 // As realpath(3), the name given in reel: false with errno when it fails.
 bool cheminReel(const char *chemin, std::string *reel);
 // As fcntl(2) with F_SETFL.

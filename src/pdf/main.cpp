@@ -42,7 +42,12 @@ bool faire(Polices *polices, const std::string &fichier, const std::string &sort
     if (!lireFichierFacture(fichier, &facture)) {
         return false;
     }
-    const std::optional<std::string> pdf = dessinerFacture(polices, &facture, fichier);
+    std::optional<MentionsLegales> mentions;
+    if (!mentionsDuFacturier(fichier, &facture, &mentions)) {
+        return false;
+    }
+    const std::optional<std::string> pdf =
+        dessinerFacture(polices, &facture, fichier, mentions ? &*mentions : nullptr);
     if (!pdf) {
         return false;
     }

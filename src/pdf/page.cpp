@@ -115,12 +115,22 @@ constexpr double LARGEUR_FIRME = 220;
 constexpr double LARGEUR_REFERENCES = 230;
 constexpr double LARGEUR_ETIQUETTE_REFERENCE = 64;
 
-double dessinerFirme(const Page &page) {
+// The firm's name and address, and under them its VAT number on an
+// entered invoice. Gives the block's height.
+double dessinerFirme(const Page &page, const FactureMontree *facture) {
     const Bloc nom = fixe(page, NOM_FIRME, NOM, {LARGEUR_FIRME});
     const Bloc adresse = fixe(page, ADRESSE_FIRME, ADRESSE, {LARGEUR_FIRME});
     poser(page.cairo, nom, NOM, MARGE, page.y);
-    poser(page.cairo, adresse, ADRESSE, MARGE, page.y + hauteur(nom) + ECART_LIGNES);
-    return hauteur(nom) + ECART_LIGNES + hauteur(adresse);
+    double y = page.y + hauteur(nom) + ECART_LIGNES;
+    poser(page.cairo, adresse, ADRESSE, MARGE, y);
+    y += hauteur(adresse);
+    if (facture->mentions) {
+        const Bloc tva = bloc(page, "TVA " + facture->mentions->tvaFirme, ADRESSE, {LARGEUR_FIRME});
+        y += ECART_LIGNES;
+        poser(page.cairo, tva, ADRESSE, MARGE, y);
+        y += hauteur(tva);
+    }
+    return y - page.y;
 }
 
 // One line of the block facing the firm: its label, then its value
@@ -143,13 +153,20 @@ double dessinerReferences(const Page &page, const FactureMontree *facture) {
     const Bloc titre = fixe(page, "Facture", TITRE, {LARGEUR_REFERENCES, Cadrage::Droite});
     poser(page.cairo, titre, TITRE, gauche, page.y);
     double y = page.y + hauteur(titre) + ECART_LIGNES;
+    if (facture->mentions) {
+        y += dessinerReference(page, y, "Numéro", facture->mentions->numero) + ECART_LIGNES;
+    }
     y += dessinerReference(page, y, "Référence", facture->reference) + ECART_LIGNES;
     y += dessinerReference(page, y, "Date", facture->date);
+    if (facture->mentions) {
+        y += ECART_LIGNES +
+             dessinerReference(page, y + ECART_LIGNES, "Échéance", facture->mentions->echeance);
+    }
     return y - page.y;
 }
 
 void dessinerEntete(Page &page, const FactureMontree *facture) {
-    const double firme = dessinerFirme(page);
+    const double firme = dessinerFirme(page, facture);
     const double references = dessinerReferences(page, facture);
     page.y += std::max(firme, references) + ECART_PARTIES / 2;
     filet(page, MARGE, page.y, LARGEUR_UTILE, 0.8, 0.75);
@@ -177,6 +194,9 @@ void dessinerClient(Page &page, const FactureMontree *facture) {
     dessinerParticularite(page, "Code postal et localité", facture->codePostalEtLocalite);
     dessinerParticularite(page, "Téléphone", facture->telephone);
     dessinerParticularite(page, "Adresse e-mail", facture->email);
+    if (facture->mentions && !facture->mentions->tvaClient.empty()) {
+        dessinerParticularite(page, "Numéro de TVA", facture->mentions->tvaClient);
+    }
     page.y += ECART_PARTIES - ECART_LIGNES;
 }
 
@@ -285,6 +305,32 @@ void dessinerSommes(Page &page, const FactureMontree *montants) {
     dessinerSomme(page, "Total TVAC", montants->totalTVAC, SOMME_FINALE);
 }
 
+// ---- The payment ------------------------------------------------------
+
+// An IBAN as it is printed: in groups of four characters.
+std::string ibanImprime(const std::string &iban) {
+    std::string texte;
+    for (size_t debut = 0; debut < iban.size(); debut += 4) {
+        texte += (debut == 0 ? "" : " ") + iban.substr(debut, 4);
+    }
+    return texte;
+}
+
+// On an entered invoice, under the sums: the account to pay into.
+void dessinerPaiement(Page &page, const FactureMontree *facture) {
+    if (!facture->mentions) {
+        return;
+    }
+    page.y += ECART_PARTIES;
+    const Bloc rubrique = fixe(page, "PAIEMENT", RUBRIQUE, {LARGEUR_UTILE});
+    poser(page.cairo, rubrique, RUBRIQUE, MARGE, page.y);
+    page.y += hauteur(rubrique) + 2 * ECART_LIGNES;
+    dessinerParticularite(page, "IBAN", ibanImprime(facture->mentions->iban));
+    if (!facture->mentions->bic.empty()) {
+        dessinerParticularite(page, "BIC", facture->mentions->bic);
+    }
+}
+
 // ---- The foot ---------------------------------------------------------
 
 void dessinerPied(const Page &page) {
@@ -304,7 +350,9 @@ cairo_status_t ajouter(void *pdf, const unsigned char *octets, unsigned int tail
 }
 
 void decrire(cairo_surface_t *surface, const FactureLue *facture, const FactureMontree *montree) {
-    const std::string titre = "Facture " + montree->reference;
+    // An entered invoice is known by its number, any other by its file.
+    const std::string titre =
+        "Facture " + (montree->mentions ? montree->mentions->numero : montree->reference);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, titre.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, NOM_FIRME.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
@@ -319,13 +367,8 @@ void dessinerPage(cairo_t *cairo, Polices *polices, const FactureMontree *factur
     dessinerClient(page, facture);
     dessinerTableau(page, facture->lignes);
     dessinerSommes(page, facture);
+    dessinerPaiement(page, facture);
     dessinerPied(page);
-}
-
-// The reference on the page: the file's own name, without its folder.
-std::string nomDeFichier(const std::string &chemin) {
-    const size_t barre = chemin.rfind('/');
-    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
 }
 
 // The document, made on a PDF surface of its own; gives cairo's status.
@@ -375,14 +418,20 @@ std::string texteCairo(cairo_status_t etat) {
 
 } // namespace
 
+std::string nomDeFichier(const std::string &chemin) {
+    const size_t barre = chemin.rfind('/');
+    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
+}
+
 // A text that DejaVu Sans cannot set: the fonts that can are loaded, and
 // the document is made again from nothing, as it would have been had they
 // been loaded from the start.
 std::optional<std::string> dessinerFacture(Polices *polices, const FactureLue *facture,
-                                           const std::string &chemin) {
+                                           const std::string &chemin,
+                                           const MentionsLegales *mentions) {
     // What the page shows, made once, then drawn (again, should the
     // fonts for the characters DejaVu lacks be needed).
-    const FactureMontree montree = montrerFacture(facture, nomDeFichier(chemin));
+    const FactureMontree montree = montrerFacture(facture, nomDeFichier(chemin), mentions);
     std::string pdf;
     cairo_status_t etat = faireDocument(polices, facture, &montree, &pdf);
     if (polices->horsDejaVu) {

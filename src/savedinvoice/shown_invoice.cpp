@@ -19,9 +19,19 @@ std::string ensemble(const std::string &premier, const std::string &second) {
     return texteIsole(premier) + " " + texteIsole(second);
 }
 
+std::optional<MentionsLegales> visibles(const MentionsLegales *mentions) {
+    if (mentions == nullptr) {
+        return std::nullopt;
+    }
+    return MentionsLegales{texteVisible(mentions->numero),   texteVisible(mentions->tvaFirme),
+                           texteVisible(mentions->iban),     texteVisible(mentions->bic),
+                           texteVisible(mentions->echeance), texteVisible(mentions->tvaClient)};
+}
+
 } // namespace
 
-FactureMontree montrerFacture(const FactureLue *facture, const std::string &reference) {
+FactureMontree montrerFacture(const FactureLue *facture, const std::string &reference,
+                              const MentionsLegales *mentions) {
     const ClientLu &client = facture->client;
     const MontantsFacture montants = montantsFacture(facture);
     FactureMontree montree{texteVisible(reference),
@@ -34,7 +44,8 @@ FactureMontree montrerFacture(const FactureLue *facture, const std::string &refe
                            {},
                            montants.totalHTVA,
                            montants.tva,
-                           montants.totalTVAC};
+                           montants.totalTVAC,
+                           visibles(mentions)};
     for (size_t i = 0; i < facture->lignes.size(); ++i) {
         const LigneLue &ligne = facture->lignes[i];
         montree.lignes.push_back({texteVisible(ligne.designation), ligne.prixHTVA,

@@ -9,6 +9,7 @@
 #include "savedinvoice/amounts.hpp"
 #include "savedinvoice/saved_invoice.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,20 @@ struct LigneMontree {
     std::string quantite;
     bool reduite;
     std::string montant; // the line's net amount, excluding VAT
+};
+
+// What an invoice entered in the firm's ledger shows beside the rest: its
+// number in the year's series, the firm's VAT number and its bank account,
+// the date payment is due, and the business client's VAT number. Each is
+// the text the ledger holds, as the ledger holds it.
+struct MentionsLegales {
+    std::string numero;    // "2015-0001"
+    std::string tvaFirme;  // "BE0123456749"
+    std::string iban;      // "BE68539007547034"
+    std::string bic;       // empty when the firm gave none
+    std::string echeance;  // "04/04/2015"
+    std::string tvaClient; // empty for a private client
+    bool operator==(const MentionsLegales &) const = default;
 };
 
 struct FactureMontree {
@@ -32,7 +47,11 @@ struct FactureMontree {
     std::string totalHTVA;
     std::string tva;
     std::string totalTVAC;
+    std::optional<MentionsLegales> mentions; // none for an invoice not entered
 };
 
-// The invoice read, whose file has the name reference, as it is shown.
-FactureMontree montrerFacture(const FactureLue *facture, const std::string &reference);
+// The invoice read, whose file has the name reference, as it is shown;
+// with the mentions of its entry in the ledger when it is entered, each
+// made visible.
+FactureMontree montrerFacture(const FactureLue *facture, const std::string &reference,
+                              const MentionsLegales *mentions = nullptr);

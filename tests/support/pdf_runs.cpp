@@ -59,6 +59,26 @@ std::string messagesPour(const std::vector<std::string> &fichiers, const std::st
     return messages;
 }
 
+const char *programmeJournal() {
+    const char *choisi = getenv("FACTURE_JOURNAL_PROGRAMME");
+    return choisi != nullptr && *choisi != '\0' ? choisi : FACTURE_JOURNAL_BINAIRE;
+}
+
+Issue executerDans(const Lancement &lancement, const std::string &dossier) {
+    return executerPostes(lancement, {Poste{dossier, ""}}).front();
+}
+
+std::string inscrire(const std::string &dossier, const std::vector<std::string> &fichiers) {
+    Lancement lancement{.argv = {programmeJournal(), "inscrire"}};
+    lancement.argv.insert(lancement.argv.end(), fichiers.begin(), fichiers.end());
+    const Issue issue = executerDans(lancement, dossier);
+    if (!issue.termine || issue.statut != 0 || !issue.erreurs.empty()) {
+        throw std::runtime_error("facture-journal entered nothing (" + resume(issue) +
+                                 "): " + issue.erreurs);
+    }
+    return issue.sortie;
+}
+
 Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation) {
     Lancement lancement{.argv = {programmePdf()}, .preparation = std::move(preparation)};
     lancement.argv.insert(lancement.argv.end(), arguments.begin(), arguments.end());

@@ -50,6 +50,22 @@ void surLaCouture(Lancement *lancement, const std::string &panne);
 // writes it: "facture-pdf: FICHIER: TEXTE" a line.
 std::string messagesPour(const std::vector<std::string> &fichiers, const std::string &texte);
 
+// ---- The firm's ledger beside the invoices ---------------------------------
+
+// The facture-journal an entered invoice is entered with:
+// $FACTURE_JOURNAL_PROGRAMME when it is set, else this build's.
+const char *programmeJournal();
+
+// The run given, in a folder that is already there and stays as it is
+// left: a second program's run where a first one left its files.
+Issue executerDans(const Lancement &lancement, const std::string &dossier);
+
+// Enters the invoice files of dossier in its ledger, as a clerk does
+// (facture-journal inscrire), and gives what it printed; throws
+// std::runtime_error unless it ended with 0 and said nothing on standard
+// error.
+std::string inscrire(const std::string &dossier, const std::vector<std::string> &fichiers);
+
 // facture-pdf with these arguments, in a folder prepared with entries.
 Lancement lancementPdf(std::vector<std::string> arguments, std::vector<Entree> preparation = {});
 

@@ -107,6 +107,10 @@ int examinerChemin(const char *chemin, struct stat *etat) {
     return enEchec("examinerChemin") ? -1 : stat(chemin, etat);
 }
 
+int acceder(const char *chemin, int mode) {
+    return enEchec("acceder") ? -1 : access(chemin, mode);
+}
+
 int examinerLien(const char *chemin, struct stat *etat) {
     return enEchec("examinerLien") ? -1 : lstat(chemin, etat);
 }

@@ -24,6 +24,32 @@ const std::string LIGNES = huitFois("N\u2028");
 const std::string PARAGRAPHES = huitFois("N\u2029");
 constexpr char FLOTTANT_MAXIMAL[] = "340282346638528859811704183484516925440";
 
+// The widest invoice facture can write.
+std::string dialogueLePlusLarge() {
+    return dialogueDe({"31/12/123456", W32, W32, W32, "-2147483648", W32, std::string(11, 'W'), W32,
+                       "01/01/1980"},
+                      {{W34, FLOTTANT_MAXIMAL, "-2147483648"},
+                       {W34, FLOTTANT_MAXIMAL, "2147483647"},
+                       {W34, std::string("-") + FLOTTANT_MAXIMAL, "20"}});
+}
+
+// The example of the firm's manual: a bicycle sold to Martin.
+std::string dialogueDeLExemple() {
+    return dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin", "04 123 456",
+                       "martin", "01/01/1980"},
+                      {{"Velo", "692.50", "1"}});
+}
+
+// The ledger of a firm that pays within its days (30 when not given), and
+// of its business clients.
+std::vector<Entree> facturier(const std::string &entreprise, const std::string &clients) {
+    return {dossier("facturier"), fichier("facturier/entreprise", entreprise),
+            fichier("facturier/clients", clients)};
+}
+const std::string ENTREPRISE = "tva = BE0123456749\niban = BE68539007547034\n";
+const std::string ENTREPRISE_AVEC_BIC =
+    "# Ombrelune\ntva = BE0123456749\niban = BE68539007547034\nbic = GEBABEBB\ndelai = 15\n";
+
 } // namespace
 
 std::vector<FactureDEssai> facturesDEssai() {
@@ -37,21 +63,14 @@ std::vector<FactureDEssai> facturesDEssai() {
         table.push_back({"corpus " + nom, dialogueDuCorpus(nom)});
     }
     table.push_back({"les champs les plus larges, un prix et un montant immenses, un total infini",
-                     dialogueDe({"31/12/123456", W32, W32, W32, "-2147483648", W32,
-                                 std::string(11, 'W'), W32, "01/01/1980"},
-                                {{W34, FLOTTANT_MAXIMAL, "-2147483648"},
-                                 {W34, FLOTTANT_MAXIMAL, "2147483647"},
-                                 {W34, std::string("-") + FLOTTANT_MAXIMAL, "20"}})});
+                     dialogueLePlusLarge()});
     table.push_back({"les sommes les plus larges",
                      dialogueDe({"31/12/123456", W32, W32, W32, "-2147483648", W32,
                                  std::string(11, 'W'), W32, "01/01/1980"},
                                 {{W34, std::string("-") + FLOTTANT_MAXIMAL, "-2147483648"},
                                  {W34, std::string("-") + FLOTTANT_MAXIMAL, "-2147483648"},
                                  {W34, std::string("-") + FLOTTANT_MAXIMAL, "-2147483648"}})});
-    table.push_back({"l'exemple d'une TVA d'un demi centime",
-                     dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin",
-                                 "04 123 456", "martin", "01/01/1980"},
-                                {{"Velo", "692.50", "1"}})});
+    table.push_back({"l'exemple d'une TVA d'un demi centime", dialogueDeLExemple()});
     table.push_back({"des caracteres larges et combinants",
                      dialogueDe({"29/02/2024", "漢字漢字漢字漢字漢字", "ＡＢＣＤＥＦＧＨＩＪ",
                                  "e\xcc\x81"
@@ -88,20 +107,45 @@ std::vector<FactureDEssai> facturesDEssai() {
                      dialogueDe({"05/03/2015", "Rue Haute", "12", "Mons", "7000", "Martin",
                                  "04 123 456", "martin", "01/01/1980"},
                                 {{"Infini", "inf", "1"}, {"Moins", "-inf", "25"}})});
+    // Entered: the date due 30 days after 05/03/2015, or 15; the widest
+    // 30 days after 31/12/123456.
+    table.push_back({"une facture inscrite d un client particulier",
+                     dialogueDeLExemple(),
+                     facturier(ENTREPRISE, "BE0987654394 Dupont\n"),
+                     {"2015-0001", "BE0123456749", "BE68539007547034", "04/04/2015"}});
+    table.push_back({"une facture inscrite d un client entreprise",
+                     dialogueDeLExemple(),
+                     facturier(ENTREPRISE_AVEC_BIC, "BE0987654394 Martin\n"),
+                     {"2015-0001", "BE0123456749", "BE68539007547034", "GEBABEBB", "20/03/2015",
+                      "BE0987654394"}});
+    table.push_back({"la plus large des factures inscrites",
+                     dialogueLePlusLarge(),
+                     facturier(ENTREPRISE + "bic = GEBABEBBXXX\n", "BE0987654394 " + W32 + "\n"),
+                     {"123456-0001", "BE0123456749", "BE68539007547034", "GEBABEBBXXX",
+                      "30/01/123457", "BE0987654394"}});
     return table;
 }
 
-Produit produire(const std::string &dialogue) {
-    Produit produit{sauverFacture(dialogue), {}};
-    const Execution run = executer(
-        lancementPdf({produit.sauvee.nom}, {fichier(produit.sauvee.nom, produit.sauvee.contenu)}));
+Produit produire(const FactureDEssai &facture) {
+    Produit produit{sauverFacture(facture.dialogue), {}};
+    const std::string &nom = produit.sauvee.nom;
+    const DossierTemporaire dossier;
+    std::vector<Entree> preparation = facture.facturier;
+    preparation.push_back(fichier(nom, produit.sauvee.contenu));
+    preparerDossier(dossier.chemin(), preparation);
+    if (!facture.facturier.empty()) {
+        EXPECT_EQ(inscrire(dossier.chemin(), {nom}), nom + ": " + facture.mentions.front() + "\n");
+    }
+    const Issue run = executerDans(lancementPdf({nom}), dossier.chemin());
     EXPECT_EQ(resume(run), "exit 0") << run.erreurs;
     EXPECT_EQ(run.erreurs, "");
     EXPECT_EQ(run.sortie, "");
-    const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
+    std::vector<Entree> laisses = inventorier(dossier.chemin());
+    std::erase_if(laisses,
+                  [](const Entree &entree) { return entree.nom.starts_with("facturier"); });
     EXPECT_EQ(laisses.size(), 2U) << decrire(laisses);
     for (const Entree &entree : laisses) {
-        if (entree.nom == produit.sauvee.nom + ".pdf") {
+        if (entree.nom == nom + ".pdf") {
             produit.pdf = entree.contenu;
         }
     }
