@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the two Debian packages, facture and facture-pdf, from the release
+# Builds the Debian packages, facture and its companions, from the release
 # build and checks them, one line per check; exits with 1 when one fails.
 # lintian judges each package as Debian does (stripping, compression,
 # manual page, control fields' form): every tag it shows fails the check,
@@ -34,7 +34,7 @@ cpack -G DEB --config "$release/CPackConfig.cmake" -B "$output" >"$release/cpack
     echo "check-package: cpack failed"
     exit 1
 }
-programs=(facture facture-pdf)
+programs=(facture facture-pdf facture-journal)
 deb() { echo "${1}_${version}_amd64.deb"; } # program: its package's file name
 
 failures=0
@@ -188,14 +188,17 @@ check_package() { # program
 for program in "${programs[@]}"; do
     check_package "$program"
 done
-[[ -f $output/$(deb facture) && -f $output/$(deb facture-pdf) ]] || {
-    echo "check-package: cpack did not make both packages in $output"
-    exit 1
-}
+for program in "${programs[@]}"; do
+    [[ -f $output/$(deb "$program") ]] || {
+        echo "check-package: cpack did not make every package in $output (${programs[*]})"
+        exit 1
+    }
+done
 
 check "facture: control: Depends on libc6 alone" \
     matches '^libc6( \(>= [0-9.]+\))?$' "$(field facture Depends)"
 check "facture-pdf: control: Source facture" same facture "$(field facture-pdf Source)"
+check "facture-journal: control: Source facture" same facture "$(field facture-journal Source)"
 
 # The Debian package that holds a file, named without its architecture.
 owner() { # path-pattern
@@ -273,6 +276,28 @@ needed_packages() {
 check "facture-pdf: control: Depends on the packages of its libraries and fonts" \
     same_lines "$(needed_packages)" "$(names_only "$(field facture-pdf Depends)")"
 
+# The installed facture-journal enters the worked example in a ledger
+# beside it, answers its number, and lists it with the VAT of its month;
+# it needs the packages of the libraries it links, nothing more.
+journal_run=$work/journal
+enters_and_lists() { # program
+    local said listed
+    mkdir -p "$journal_run/facturier"
+    cp "$corpus/attendus/two_articles.fichier" "$journal_run/Martin20150305_1"
+    printf 'tva = BE0123456749\niban = BE68539007547034\n' >"$journal_run/facturier/entreprise"
+    said=$(cd "$journal_run" && "$1" inscrire Martin20150305_1 2>&1 && echo "status 0")
+    listed=$(cd "$journal_run" && "$1" liste --csv 2>&1 && echo "status 0")
+    same "Martin20150305_1: 2015-0001
+status 0" "$said" &&
+        matches 'facture,2015-0001,05/03/2015,Martin20150305_1,' "$listed" &&
+        matches 'status 0$' "$listed"
+}
+check "facture-journal: installed program: enters and lists the worked example" \
+    enters_and_lists "$(unpacked facture-journal)/usr/bin/facture-journal"
+check "facture-journal: control: Depends on the packages of its libraries" \
+    same_lines "$(library_packages "$(unpacked facture-journal)/usr/bin/facture-journal" | sort -u)" \
+    "$(names_only "$(field facture-journal Depends)")"
+
 # The packages built from a clone of this tree (its last commit and the
 # changes to its files not yet committed), with the README's commands, at
 # CLONE; the build runs as USER, in the time zone ZONE. Both builds have
@@ -321,4 +346,4 @@ if ((failures > 0)); then
     echo "check-package: $failures check(s) failed on the packages in $output"
     exit 1
 fi
-echo "check-package: $(deb facture) and $(deb facture-pdf) in $output pass"
+echo "check-package: ${programs[*]/%/ package} in $output pass"

@@ -136,8 +136,11 @@ std::string texteCentimes(const mpz_t centimes) {
     std::string chiffres(mpz_sizeinbase(centimes, 10) + 1, '\0');
     mpz_get_str(chiffres.data(), 10, centimes);
     chiffres.resize(std::strlen(chiffres.c_str()));
-    chiffres.insert(0, chiffres.size() < 3 ? 3 - chiffres.size() : 0, '0');
-    return chiffres.insert(chiffres.size() - 2, ".");
+    if (chiffres.size() < 3) {
+        chiffres = std::string(3 - chiffres.size(), '0') + chiffres;
+    }
+    const size_t unites = chiffres.size() - 2;
+    return chiffres.substr(0, unites) + '.' + chiffres.substr(unites);
 }
 
 // ---- The rows ----------------------------------------------------------------
@@ -190,7 +193,10 @@ std::string champCsv(const std::string &champ) {
 std::string ligneCsv(const std::array<std::string, 14> &champs) {
     std::string ligne;
     for (size_t k = 0; k < champs.size(); ++k) {
-        ligne += (k == 0 ? "" : ",") + champCsv(champs[k]);
+        if (k > 0) {
+            ligne += ',';
+        }
+        ligne += champCsv(champs[k]);
     }
     return ligne + "\r\n";
 }
@@ -384,7 +390,8 @@ class Liste {
                 largeurs[k] = std::max(largeurs[k], largeur(ligne.champs[k]));
             }
         }
-        std::string texte = "\n" + ligneAlignee(ENTETE_PERIODES, largeurs, 1);
+        std::string texte = "\n";
+        texte += ligneAlignee(ENTETE_PERIODES, largeurs, 1);
         for (const Periode &ligne : periodes) {
             texte += ligneAlignee(ligne.champs, largeurs, 1);
         }
