@@ -346,4 +346,4 @@ if ((failures > 0)); then
     echo "check-package: $failures check(s) failed on the packages in $output"
     exit 1
 fi
-echo "check-package: ${programs[*]/%/ package} in $output pass"
+echo "check-package: the packages of ${programs[*]} in $output pass"
