@@ -60,6 +60,23 @@ struct FichierLu {
 };
 const FichierLu &fichierLu();
 
+// The message of an open(2), for reading, that failed with erreur:
+// "fichier introuvable", "lecture non permise (...)", "ouverture
+// impossible (...)".
+std::string texteOuverture(int erreur);
+
+// Reads from descripteur to its end or to plafond bytes, whichever comes
+// first, each interrupted read retried, into octets; a read that fails
+// gives its errno in erreur and false.
+bool lireAuPlus(int descripteur, size_t plafond, std::string *octets, int *erreur);
+
+// Reads the file at chemin whole, as an invoice is read (opened without
+// waiting nor becoming a controlling terminal), if it is a regular file of
+// at most plafond bytes. A file that is not there sets absent and gives no
+// message; any other failure gives its message, "FICHIER: texte".
+bool lireFichierOrdinaire(const std::string &chemin, size_t plafond, std::string *octets,
+                          bool *absent);
+
 // ---- Writing the output (output_file.cpp) ----------------------------------
 
 // Puts the output's bytes (a PDF, an e-invoice) in place of chemin, whole
@@ -69,6 +86,10 @@ const FichierLu &fichierLu();
 // and a symbolic link is never replaced (output_file.cpp); the invoice
 // read (fichierLu) and a folder are refused.
 bool enregistrerSortie(const std::string &chemin, const std::string &octets);
+
+// Writes every byte to the descriptor, each interrupted write retried: 0,
+// or the errno of the write that failed.
+int ecrireTout(int descripteur, const std::string &octets);
 
 // Writes the output's bytes on standard output, unless it is the invoice
 // read.

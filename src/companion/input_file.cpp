@@ -22,16 +22,6 @@ bool refuser(const std::string &chemin, const std::string &texte) {
     return false;
 }
 
-std::string texteOuverture(int erreur) {
-    if (erreur == ENOENT) {
-        return "fichier introuvable";
-    }
-    if (erreur == EACCES) {
-        return "lecture non permise (Permission non accordée)";
-    }
-    return "ouverture impossible (" + texteErreur(erreur) + ")";
-}
-
 // Why an entry that opened is not to be read, or empty when it is.
 std::string texteGenre(const struct stat &etat) {
     if (S_ISDIR(etat.st_mode)) {
@@ -49,10 +39,40 @@ std::string texteGenre(const struct stat &etat) {
     return {};
 }
 
-// Reads up to the cap, EINTR retried: a file grown since fstat is read cut
-// there, and the reader refuses what no invoice can be.
-bool lireTout(int descripteur, std::string *octets, int *erreur) {
-    octets->resize(TAILLE_MAXIMALE);
+// The bytes of the file, or a message. The file is known from then on as
+// the one read.
+bool lireOctets(const std::string &chemin, int descripteur, std::string *octets) {
+    struct stat etat;
+    if (systeme::examiner(descripteur, &etat) != 0) {
+        return refuser(chemin, "état illisible (" + texteErreur(errno) + ")");
+    }
+    dernierLu = {chemin, etat};
+    if (const std::string texte = texteGenre(etat); !texte.empty()) {
+        return refuser(chemin, texte);
+    }
+    int erreur = 0;
+    if (!lireAuPlus(descripteur, TAILLE_MAXIMALE, octets, &erreur)) {
+        return refuser(chemin, "lecture impossible (" + texteErreur(erreur) + ")");
+    }
+    return true;
+}
+
+} // namespace
+
+std::string texteOuverture(int erreur) {
+    if (erreur == ENOENT) {
+        return "fichier introuvable";
+    }
+    if (erreur == EACCES) {
+        return "lecture non permise (Permission non accordée)";
+    }
+    return "ouverture impossible (" + texteErreur(erreur) + ")";
+}
+
+// A file grown since fstat is read cut at the cap, and its reader refuses
+// what it cannot be.
+bool lireAuPlus(int descripteur, size_t plafond, std::string *octets, int *erreur) {
+    octets->resize(plafond);
     size_t lus = 0;
     while (lus < octets->size()) {
         const ssize_t n = systeme::lire(descripteur, octets->data() + lus, octets->size() - lus);
@@ -69,25 +89,32 @@ bool lireTout(int descripteur, std::string *octets, int *erreur) {
     return true;
 }
 
-// The bytes of the file, or a message. The file is known from then on as
-// the one read.
-bool lireOctets(const std::string &chemin, int descripteur, std::string *octets) {
+bool lireFichierOrdinaire(const std::string &chemin, size_t plafond, std::string *octets,
+                          bool *absent) {
+    const int descripteur =
+        systeme::ouvrir(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    *absent = descripteur < 0 && errno == ENOENT;
+    if (descripteur < 0) {
+        if (!*absent) {
+            refuser(chemin, texteOuverture(errno));
+        }
+        return false;
+    }
     struct stat etat;
-    if (systeme::examiner(descripteur, &etat) != 0) {
-        return refuser(chemin, "état illisible (" + texteErreur(errno) + ")");
-    }
-    dernierLu = {chemin, etat};
-    if (const std::string texte = texteGenre(etat); !texte.empty()) {
-        return refuser(chemin, texte);
-    }
+    std::string texte;
     int erreur = 0;
-    if (!lireTout(descripteur, octets, &erreur)) {
-        return refuser(chemin, "lecture impossible (" + texteErreur(erreur) + ")");
+    if (systeme::examiner(descripteur, &etat) != 0) {
+        texte = "état illisible (" + texteErreur(errno) + ")";
+    } else if (!S_ISREG(etat.st_mode)) {
+        texte = "n'est pas un fichier ordinaire";
+    } else if (static_cast<size_t>(etat.st_size) > plafond) {
+        texte = "fichier trop grand (" + std::to_string(etat.st_size) + " octets)";
+    } else if (!lireAuPlus(descripteur, plafond, octets, &erreur)) {
+        texte = "lecture impossible (" + texteErreur(erreur) + ")";
     }
-    return true;
+    systeme::fermer(descripteur);
+    return texte.empty() || refuser(chemin, texte);
 }
-
-} // namespace
 
 bool lireFichierFacture(const std::string &chemin, FactureLue *facture) {
     const int descripteur =

@@ -42,20 +42,6 @@
 
 namespace {
 
-// 0, or the errno of the write that failed. EINTR is retried.
-int ecrireTout(int descripteur, const std::string &octets) {
-    size_t ecrits = 0;
-    while (ecrits < octets.size()) {
-        const ssize_t n =
-            systeme::ecrire(descripteur, octets.data() + ecrits, octets.size() - ecrits);
-        if (n < 0 && errno != EINTR) {
-            return errno;
-        }
-        ecrits += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    return 0;
-}
-
 std::string dossierDe(const std::string &chemin) {
     const std::filesystem::path dossier = std::filesystem::path(chemin).parent_path();
     return dossier.empty() ? "." : dossier.string();
@@ -206,6 +192,19 @@ bool lienDeConfiance(const struct stat &lien) {
 }
 
 } // namespace
+
+int ecrireTout(int descripteur, const std::string &octets) {
+    size_t ecrits = 0;
+    while (ecrits < octets.size()) {
+        const ssize_t n =
+            systeme::ecrire(descripteur, octets.data() + ecrits, octets.size() - ecrits);
+        if (n < 0 && errno != EINTR) {
+            return errno;
+        }
+        ecrits += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    return 0;
+}
 
 // A name under which nothing is found is the PDF's to take; should it not
 // be looked at for another reason, the creation or the rename gives it.

@@ -103,4 +103,12 @@ int supprimer(const char *chemin) {
     return unlink(chemin);
 }
 
+int lier(const char *ancien, const char *nouveau) {
+    return link(ancien, nouveau);
+}
+
+int creerDossier(const char *chemin, mode_t mode) {
+    return mkdir(chemin, mode);
+}
+
 } // namespace systeme

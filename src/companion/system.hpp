@@ -62,4 +62,8 @@ int processeurs();
 int renommer(const char *ancien, const char *nouveau);
 int supprimer(const char *chemin);
 
+// As link(2) and mkdir(2).
+int lier(const char *ancien, const char *nouveau);
+int creerDossier(const char *chemin, mode_t mode);
+
 } // namespace systeme

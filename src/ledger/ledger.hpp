@@ -60,7 +60,7 @@ struct ClientEntreprise {
 // A line of a configuration file that is refused, and why.
 struct ErreurConfiguration {
     std::string fichier; // "facturier/entreprise"
-    int ligne;           // 1-based
+    int ligne;           // 1-based; 0 for the whole file (a key missing)
     std::string message; // in French
 };
 
@@ -117,8 +117,17 @@ struct Inscription {
 // The SHA-256 of bytes, in 64 lower-case hex digits.
 std::string empreinte(std::string_view octets);
 
-// The date delai days after date, both "JJ/MM/AAAA".
+// The date delai days after date, both "JJ/MM/AAAA" as the invoice writes
+// its date (each number "%02d": "05/03/2015", a year 7 as "07"); empty
+// when date is no day of the calendar so written.
 std::string echeance(const std::string &date, int delai);
+
+// The invoice's date as the invoice writes it, and so as its entry keeps it.
+std::string texteDate(const FactureLue *facture);
+
+// The number of the numero-th invoice of a year: "2015-0001", four digits
+// at least ("2015-12345" after 9999).
+std::string numeroDansSerie(int32_t annee, uint32_t numero);
 
 // The entry's bytes, and back. Reading refuses anything but what writing
 // gives (a tampered or damaged entry), with a French message.
@@ -132,6 +141,20 @@ std::optional<std::string> lireInscription(std::string_view octets, Inscription 
 // A ledger that cannot be read gives its message and false.
 bool trouverInscription(const std::string &facturier, const std::string &fichier,
                         std::optional<Inscription> *inscription);
+
+// The paths of entry ordre (FACTURIER/journal/000000001) and of the name
+// link of the invoice whose file name is fichier.
+std::string cheminInscription(const std::string &facturier, uint64_t ordre);
+std::string cheminNom(const std::string &facturier, const std::string &fichier);
+
+// The entry at its place ordre, nullopt when there is none; one that
+// cannot be read or is damaged gives its message and false.
+bool lireInscriptionNumero(const std::string &facturier, uint64_t ordre,
+                           std::optional<Inscription> *inscription);
+
+// The place of the last entry, 0 for an empty ledger, found by looking
+// names up from depuis, an entry known to exist (or 0).
+bool dernierOrdre(const std::string &facturier, uint64_t depuis, uint64_t *dernier);
 
 // Each entry of the ledger in order, handed to lire one at a time (the
 // ledger is never held whole); a ledger that cannot be read gives its

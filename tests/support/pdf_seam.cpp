@@ -180,6 +180,14 @@ int supprimer(const char *chemin) {
     return enEchec("supprimer") ? -1 : unlink(chemin);
 }
 
+int lier(const char *ancien, const char *nouveau) {
+    return enEchec("lier") ? -1 : link(ancien, nouveau);
+}
+
+int creerDossier(const char *chemin, mode_t mode) {
+    return enEchec("creerDossier") ? -1 : mkdir(chemin, mode);
+}
+
 bool ajouterPolice(FcConfig *configuration, const char *fichier) {
     return !enEchec("ajouterPolice") &&
            FcConfigAppFontAddFile(configuration, reinterpret_cast<const FcChar8 *>(fichier)) ==
