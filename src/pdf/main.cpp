@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     Commande commande;
-    if (const std::optional<int> fin = lireCommande(argc, argv, &commande)) {
+    if (const std::optional<int> fin = lireCommande(argc, argv, USAGE, &commande)) {
         return *fin;
     }
     neutraliserEnvironnement();
