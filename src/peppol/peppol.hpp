@@ -9,12 +9,19 @@
 // writes its output.
 #pragma once
 
+#include "companion/command_line.hpp"
 #include "ledger/ledger.hpp"
 #include "savedinvoice/amounts.hpp"
 #include "savedinvoice/saved_invoice.hpp"
 
 #include <string>
 #include <variant>
+
+// facture-peppol's texts of --help and --version, with --reference
+// (usage.cpp; the command line is read by companion/command_line.hpp).
+extern const Usage USAGE;
+
+// ---- The document (document.cpp) ------------------------------------------
 
 // What the e-invoice is made of. referenceAcheteur is the reference the
 // client gave (--reference), or the ledger number.
