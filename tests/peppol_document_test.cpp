@@ -43,7 +43,7 @@ Client clientDe(const char *nom, const char *rue = "Rue Haute", const char *loca
 
 Inscription inscriptionDe(const FactureLue &f, const std::string &tva = TVA_CLIENT) {
     char date[48];
-    snprintf(date, sizeof date, "%02d/%02d/%d", f.jour, f.mois, f.annee);
+    snprintf(date, sizeof date, "%02d/%02d/%02d", f.jour, f.mois, f.annee);
     return {7,  "2015-0007", "Martin20150305_1",   date, "04/04/2015", f.client.nom, tva, "",
             "", "",          std::string(64, 'a'), {}};
 }
@@ -199,6 +199,251 @@ TEST(EFacture, LesFacturesDuCorpusEtLesPlusEtrangesPassentLesReglesAuCentimePres
 
 TEST(EFacture, TroisCentsFacturesFaitesEnNombrePassentLesReglesAuCentimePres) {
     juger(casEnNombre(300));
+}
+
+// The invoice of the corpus with two rows, the second reduced, as the
+// client's access point receives it: every byte written out.
+constexpr char DEUX_ARTICLES[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0</cbc:CustomizationID>
+  <cbc:ProfileID>urn:fdc:peppol.eu:2017:poacc:billing:01:1.0</cbc:ProfileID>
+  <cbc:ID>2015-0007</cbc:ID>
+  <cbc:IssueDate>2015-03-05</cbc:IssueDate>
+  <cbc:DueDate>2015-04-04</cbc:DueDate>
+  <cbc:InvoiceTypeCode>380</cbc:InvoiceTypeCode>
+  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>
+  <cbc:BuyerReference>2015-0007</cbc:BuyerReference>
+  <cac:AccountingSupplierParty>
+    <cac:Party>
+      <cbc:EndpointID schemeID="0208">0123456749</cbc:EndpointID>
+      <cac:PostalAddress>
+        <cbc:StreetName>Chemin des Saules 9</cbc:StreetName>
+        <cbc:CityName>Brumeval</cbc:CityName>
+        <cbc:PostalZone>6990</cbc:PostalZone>
+        <cac:Country>
+          <cbc:IdentificationCode>BE</cbc:IdentificationCode>
+        </cac:Country>
+      </cac:PostalAddress>
+      <cac:PartyTaxScheme>
+        <cbc:CompanyID>BE0123456749</cbc:CompanyID>
+        <cac:TaxScheme>
+          <cbc:ID>VAT</cbc:ID>
+        </cac:TaxScheme>
+      </cac:PartyTaxScheme>
+      <cac:PartyLegalEntity>
+        <cbc:RegistrationName>Ombrelune</cbc:RegistrationName>
+        <cbc:CompanyID schemeID="0208">0123456749</cbc:CompanyID>
+      </cac:PartyLegalEntity>
+    </cac:Party>
+  </cac:AccountingSupplierParty>
+  <cac:AccountingCustomerParty>
+    <cac:Party>
+      <cbc:EndpointID schemeID="0208">0987654394</cbc:EndpointID>
+      <cac:PostalAddress>
+        <cbc:StreetName>Rue Haute 12</cbc:StreetName>
+        <cbc:CityName>Mons</cbc:CityName>
+        <cbc:PostalZone>7000</cbc:PostalZone>
+        <cac:Country>
+          <cbc:IdentificationCode>BE</cbc:IdentificationCode>
+        </cac:Country>
+      </cac:PostalAddress>
+      <cac:PartyTaxScheme>
+        <cbc:CompanyID>BE0987654394</cbc:CompanyID>
+        <cac:TaxScheme>
+          <cbc:ID>VAT</cbc:ID>
+        </cac:TaxScheme>
+      </cac:PartyTaxScheme>
+      <cac:PartyLegalEntity>
+        <cbc:RegistrationName>Martin</cbc:RegistrationName>
+        <cbc:CompanyID schemeID="0208">0987654394</cbc:CompanyID>
+      </cac:PartyLegalEntity>
+      <cac:Contact>
+        <cbc:Telephone>04 123 456</cbc:Telephone>
+        <cbc:ElectronicMail>martin</cbc:ElectronicMail>
+      </cac:Contact>
+    </cac:Party>
+  </cac:AccountingCustomerParty>
+  <cac:PaymentMeans>
+    <cbc:PaymentMeansCode>30</cbc:PaymentMeansCode>
+    <cbc:PaymentID>2015-0007</cbc:PaymentID>
+    <cac:PayeeFinancialAccount>
+      <cbc:ID>BE68539007547034</cbc:ID>
+      <cac:FinancialInstitutionBranch>
+        <cbc:ID>GKCCBEBB</cbc:ID>
+      </cac:FinancialInstitutionBranch>
+    </cac:PayeeFinancialAccount>
+  </cac:PaymentMeans>
+  <cac:TaxTotal>
+    <cbc:TaxAmount currencyID="EUR">48.51</cbc:TaxAmount>
+    <cac:TaxSubtotal>
+      <cbc:TaxableAmount currencyID="EUR">231.00</cbc:TaxableAmount>
+      <cbc:TaxAmount currencyID="EUR">48.51</cbc:TaxAmount>
+      <cac:TaxCategory>
+        <cbc:ID>S</cbc:ID>
+        <cbc:Percent>21</cbc:Percent>
+        <cac:TaxScheme>
+          <cbc:ID>VAT</cbc:ID>
+        </cac:TaxScheme>
+      </cac:TaxCategory>
+    </cac:TaxSubtotal>
+  </cac:TaxTotal>
+  <cac:LegalMonetaryTotal>
+    <cbc:LineExtensionAmount currencyID="EUR">231.00</cbc:LineExtensionAmount>
+    <cbc:TaxExclusiveAmount currencyID="EUR">231.00</cbc:TaxExclusiveAmount>
+    <cbc:TaxInclusiveAmount currencyID="EUR">279.51</cbc:TaxInclusiveAmount>
+    <cbc:PayableAmount currencyID="EUR">279.51</cbc:PayableAmount>
+  </cac:LegalMonetaryTotal>
+  <cac:InvoiceLine>
+    <cbc:ID>1</cbc:ID>
+    <cbc:InvoicedQuantity unitCode="C62">2</cbc:InvoicedQuantity>
+    <cbc:LineExtensionAmount currencyID="EUR">51.00</cbc:LineExtensionAmount>
+    <cac:Item>
+      <cbc:Name>Clavier</cbc:Name>
+      <cac:ClassifiedTaxCategory>
+        <cbc:ID>S</cbc:ID>
+        <cbc:Percent>21</cbc:Percent>
+        <cac:TaxScheme>
+          <cbc:ID>VAT</cbc:ID>
+        </cac:TaxScheme>
+      </cac:ClassifiedTaxCategory>
+    </cac:Item>
+    <cac:Price>
+      <cbc:PriceAmount currencyID="EUR">25.50</cbc:PriceAmount>
+    </cac:Price>
+  </cac:InvoiceLine>
+  <cac:InvoiceLine>
+    <cbc:ID>2</cbc:ID>
+    <cbc:InvoicedQuantity unitCode="C62">20</cbc:InvoicedQuantity>
+    <cbc:LineExtensionAmount currencyID="EUR">180.00</cbc:LineExtensionAmount>
+    <cac:Item>
+      <cbc:Name>Souris</cbc:Name>
+      <cac:ClassifiedTaxCategory>
+        <cbc:ID>S</cbc:ID>
+        <cbc:Percent>21</cbc:Percent>
+        <cac:TaxScheme>
+          <cbc:ID>VAT</cbc:ID>
+        </cac:TaxScheme>
+      </cac:ClassifiedTaxCategory>
+    </cac:Item>
+    <cac:Price>
+      <cbc:PriceAmount currencyID="EUR">9.000</cbc:PriceAmount>
+      <cac:AllowanceCharge>
+        <cbc:ChargeIndicator>false</cbc:ChargeIndicator>
+        <cbc:Amount currencyID="EUR">1.000</cbc:Amount>
+        <cbc:BaseAmount currencyID="EUR">10.00</cbc:BaseAmount>
+      </cac:AllowanceCharge>
+    </cac:Price>
+  </cac:InvoiceLine>
+</Invoice>
+)";
+
+const FactureLue &deuxArticles() {
+    static const FactureLue facture = lue(attenduDuCorpus("two_articles.fichier"));
+    return facture;
+}
+
+TEST(EFacture, LaFactureDeDeuxArticlesEstCeDocumentOctetPourOctet) {
+    EXPECT_EQ(ecartOctets(DEUX_ARTICLES, efacture(deuxArticles(), inscriptionDe(deuxArticles()))),
+              "");
+}
+
+std::string remplacer(std::string texte, const std::string &ancien, const std::string &nouveau) {
+    const size_t ou = texte.find(ancien);
+    if (ou == std::string::npos) {
+        throw std::runtime_error("not in the document: " + ancien);
+    }
+    return texte.replace(ou, ancien.size(), nouveau);
+}
+
+// A green run means something: the rules refuse a total changed by a cent
+// and a buyer without its Peppol address; they let a VAT fifty cents off
+// pass, which the exact count of the amounts refuses.
+TEST(EFacture, LesReglesEtLeCompteExactAttrapentUnDocumentFausse) {
+    const DossierTemporaire dossier;
+    const std::string montant =
+        deposer(dossier, "montant.xml",
+                remplacer(DEUX_ARTICLES, "<cbc:PayableAmount currencyID=\"EUR\">279.51",
+                          "<cbc:PayableAmount currencyID=\"EUR\">279.52"));
+    const std::string adresse = deposer(
+        dossier, "adresse.xml",
+        remplacer(DEUX_ARTICLES,
+                  "      <cbc:EndpointID schemeID=\"0208\">0987654394</cbc:EndpointID>\n", ""));
+    std::string tva = DEUX_ARTICLES;
+    for (int i = 0; i < 2; ++i) {
+        tva = remplacer(tva, "currencyID=\"EUR\">48.51<", "currencyID=\"EUR\">49.01<");
+        tva = remplacer(tva, "currencyID=\"EUR\">279.51<", "currencyID=\"EUR\">280.01<");
+    }
+    const std::string tvaFausse = deposer(dossier, "tva.xml", tva);
+    const Issue issue = valider({montant, adresse, tvaFausse});
+    EXPECT_EQ(resume(issue), "exit 1");
+    EXPECT_EQ(issue.sortie,
+              montant +
+                  ": CEN fatal BR-CO-16 [BR-CO-16]-Amount due for payment (BT-115) = Invoice "
+                  "total amount with VAT (BT-112) -Paid amount (BT-113) +Rounding amount "
+                  "(BT-114). @ /Invoice/LegalMonetaryTotal\n" +
+                  adresse +
+                  ": PEPPOL fatal PEPPOL-EN16931-R010 [PEPPOL-EN16931-R010]-Buyer electronic "
+                  "address MUST be provided @ /Invoice/AccountingCustomerParty/Party\n");
+    EXPECT_EQ(montantsDesDocuments({tvaFausse}),
+              std::vector<std::string>{"Invoice 51.00 180.00 231.00 49.01 280.01"});
+    EXPECT_NE(attendus(montantsSelonPython({deuxArticles()})[0]),
+              "Invoice 51.00 180.00 231.00 49.01 280.01");
+}
+
+// What cannot be sent is refused with its reason, and nothing made.
+TEST(EFacture, CeQuiNePeutEtreEnvoyeEstRefuseEnDisantPourquoi) {
+    const Client martin = clientDe("Martin");
+    const FactureLue sansNom = sauvee({5, 3, 2015}, clientDe(""), {article("Velo", 1, 1)});
+    const FactureLue sansDesignation =
+        sauvee({5, 3, 2015}, martin, {article("Velo", 1, 1), article("", 1, 1)});
+    const FactureLue anZero = sauvee({1, 1, 0}, martin, {article("Velo", 1, 1)});
+    const FactureLue an10000 = sauvee({1, 1, 10000}, martin, {article("Velo", 1, 1)});
+    const FactureLue prixImmense = sauvee({5, 3, 2015}, martin, {article("Velo", 1.0e16F, 1)});
+    const FactureLue totalImmense = sauvee({5, 3, 2015}, martin, {article("Velo", 9.0e14F, 1)});
+    struct Ligne {
+        const char *titre;
+        const FactureLue *facture;
+        std::string tva;
+        std::string message;
+    };
+    const Ligne table[] = {
+        {"un client prive", &deuxArticles(), "",
+         "client privé (absent de facturier/clients) : envoyez-lui le PDF"},
+        {"un client hors de Belgique", &deuxArticles(), "NL123456789B01",
+         "client hors de Belgique (NL123456789B01) : son adresse Peppol n'est pas connue, "
+         "envoyez-lui le PDF"},
+        {"un nom vide", &sansNom, TVA_CLIENT,
+         "le nom du client est vide, la facture électronique l'exige"},
+        {"une designation vide", &sansDesignation, TVA_CLIENT,
+         "la désignation de la ligne 2 est vide, la facture électronique l'exige"},
+        {"l'an 0", &anZero, TVA_CLIENT,
+         "la date 01/01/00 ou l'échéance 04/04/2015 sort des années 1 à 9999, les seules que "
+         "la facture électronique porte"},
+        {"un prix de seize chiffres", &prixImmense, TVA_CLIENT,
+         "le montant 10000000272564224.00 a plus de 15 chiffres avant la virgule, plus que les "
+         "règles de la facture électronique ne savent vérifier"},
+        {"un total de seize chiffres", &totalImmense, TVA_CLIENT,
+         "le montant 1088999993953484.80 a plus de 15 chiffres avant la virgule, plus que les "
+         "règles de la facture électronique ne savent vérifier"},
+    };
+    for (const Ligne &l : table) {
+        SCOPED_TRACE(l.titre);
+        const MontantsFacture montants = montantsFacture(l.facture);
+        const Inscription inscription = inscriptionDe(*l.facture, l.tva);
+        const auto document =
+            ecrireEfacture({l.facture, &montants, &inscription, &FIRME, "2015-0007"});
+        ASSERT_TRUE(std::holds_alternative<RefusEfacture>(document));
+        EXPECT_EQ(std::get<RefusEfacture>(document).message, l.message);
+    }
+    // The year after 9999 is told by the due date the entry keeps.
+    const MontantsFacture montants = montantsFacture(&an10000);
+    Inscription inscription = inscriptionDe(an10000);
+    inscription.echeance = "31/01/10000";
+    const auto document = ecrireEfacture({&an10000, &montants, &inscription, &FIRME, "R"});
+    ASSERT_TRUE(std::holds_alternative<RefusEfacture>(document));
+    EXPECT_EQ(std::get<RefusEfacture>(document).message,
+              "la date 01/01/10000 ou l'échéance 31/01/10000 sort des années 1 à 9999, les "
+              "seules que la facture électronique porte");
 }
 
 } // namespace
