@@ -21,15 +21,28 @@ std::string facture() {
     return attenduDuCorpus("two_articles.fichier");
 }
 
-// The entry the ledger would hold for the invoice of these bytes, first of
-// its year.
-std::string inscription(const std::string &octets, const std::string &tvaClient) {
+// The entry the ledger would hold, at its place ordre, for the invoice
+// of these bytes under that name.
+std::string inscription(const std::string &octets, const std::string &tvaClient, uint64_t ordre = 1,
+                        const std::string &nom = NOM) {
     FactureLue lue{};
     EXPECT_FALSE(lireFacture(octets, &lue));
     const MontantsFacture m = montantsFacture(&lue);
-    const Inscription entree{
-        1,         "2015-0001", NOM,   "05/03/2015", "04/04/2015",      lue.client.nom,
-        tvaClient, m.totalHTVA, m.tva, m.totalTVAC,  empreinte(octets), {{2015, 1, "05/03/2015"}}};
+    char date[48];
+    snprintf(date, sizeof date, "%02d/%02d/%02d", lue.jour, lue.mois, lue.annee);
+    const std::string numero = numeroDansSerie(2015, static_cast<uint32_t>(ordre));
+    const Inscription entree{ordre,
+                             numero,
+                             nom,
+                             date,
+                             "04/04/2015",
+                             lue.client.nom,
+                             tvaClient,
+                             m.totalHTVA,
+                             m.tva,
+                             m.totalTVAC,
+                             empreinte(octets),
+                             {{2015, static_cast<uint32_t>(ordre), date}}};
     return ecrireInscription(&entree);
 }
 
@@ -143,6 +156,45 @@ TEST(FacturePeppol, RefuseUneReferencePourPlusieursFichiers) {
     EXPECT_EQ(resume(run), "exit 2");
     EXPECT_EQ(run.erreurs, "facture-peppol: --reference ne s'emploie qu'avec un seul FICHIER\n"
                            "Saisissez « facture-peppol --help » pour plus d'informations.\n");
+}
+
+// Hundreds of entered invoices in one call, shared among workers: each
+// document passes the rules, and the bytes are those of one process.
+TEST(FacturePeppol, DesCentainesDeFacturesEnUnAppelPassentLesRegles) {
+    const std::vector<std::string> corpus = fichiersAttendusDuCorpus();
+    std::vector<Entree> entrees{dossier("facturier"), dossier("facturier/journal"),
+                                dossier("facturier/noms"),
+                                fichier("facturier/entreprise", ENTREPRISE)};
+    std::vector<std::string> noms;
+    for (uint64_t i = 1; i <= 240; ++i) {
+        const std::string nom = "Client" + std::to_string(i) + "_1";
+        const std::string octets = attenduDuCorpus(corpus[i % corpus.size()]);
+        const std::string entree = inscription(octets, TVA_CLIENT, i, nom);
+        char place[16];
+        snprintf(place, sizeof place, "%09llu", static_cast<unsigned long long>(i));
+        entrees.push_back(fichier(nom, octets));
+        entrees.push_back(fichier(std::string("facturier/journal/") + place, entree));
+        entrees.push_back(fichier("facturier/noms/" + empreinte(nom), entree));
+        noms.push_back(nom);
+    }
+    std::vector<std::string> quatre = {"-j", "4"};
+    quatre.insert(quatre.end(), noms.begin(), noms.end());
+    const Execution enQuatre = peppol(quatre, entrees);
+    EXPECT_EQ(resume(enQuatre), "exit 0");
+    EXPECT_EQ(enQuatre.erreurs, "");
+    std::vector<std::string> un = {"-j", "1"};
+    un.insert(un.end(), noms.begin(), noms.end());
+    const Execution enUn = peppol(un, entrees);
+    EXPECT_EQ(resume(enUn), "exit 0");
+    std::vector<std::string> documents;
+    for (const std::string &nom : noms) {
+        const std::string chemin = enQuatre.dossier.chemin() + "/" + nom + ".xml";
+        EXPECT_EQ(lireFichier(chemin), lireFichier(enUn.dossier.chemin() + "/" + nom + ".xml"));
+        documents.push_back(chemin);
+    }
+    const Issue issue = valider(documents);
+    EXPECT_EQ(resume(issue), "exit 0");
+    EXPECT_EQ(issue.sortie, "");
 }
 
 } // namespace
