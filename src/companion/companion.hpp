@@ -95,6 +95,10 @@ bool lireFichierOrdinaire(const std::string &chemin, size_t plafond, std::string
 // read (fichierLu) and a folder are refused.
 bool enregistrerSortie(const std::string &chemin, const std::string &octets);
 
+// Syncs the folder, so that a name just made in it lasts, if the file
+// system can.
+void synchroniserDossier(const std::string &dossier);
+
 // Writes every byte to the descriptor, each interrupted write retried: 0,
 // or the errno of the write that failed.
 int ecrireTout(int descripteur, const std::string &octets);

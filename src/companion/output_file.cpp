@@ -47,14 +47,6 @@ std::string dossierDe(const std::string &chemin) {
     return dossier.empty() ? "." : dossier.string();
 }
 
-void synchroniserDossier(const std::string &dossier) {
-    const int descripteur = systeme::ouvrir(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (descripteur >= 0) {
-        systeme::synchroniser(descripteur);
-        systeme::fermer(descripteur);
-    }
-}
-
 // Writes, syncs when asked and closes the file: empty, or what failed.
 std::string remplir(int descripteur, const std::string &octets, bool synchronise) {
     std::string echec;
@@ -192,6 +184,17 @@ bool lienDeConfiance(const struct stat &lien) {
 }
 
 } // namespace
+
+// Best effort, as facture syncs its own folder: the file is already whole
+// on stable storage, and a file system that cannot sync a folder (sshfs
+// may answer ENOSYS or EINVAL) gives the name the durability it has.
+void synchroniserDossier(const std::string &dossier) {
+    const int descripteur = systeme::ouvrir(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (descripteur >= 0) {
+        systeme::synchroniser(descripteur);
+        systeme::fermer(descripteur);
+    }
+}
 
 int ecrireTout(int descripteur, const std::string &octets) {
     size_t ecrits = 0;

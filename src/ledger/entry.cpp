@@ -355,6 +355,14 @@ std::string echeance(const std::string &date, int delai) {
     return texteJour(jourDuRang(rangDuJour(jour) + delai));
 }
 
+bool dateAvant(const std::string &a, const std::string &b) {
+    Jour premier{};
+    Jour second{};
+    lireJour(a, &premier);
+    lireJour(b, &second);
+    return rangDuJour(premier) < rangDuJour(second);
+}
+
 std::string texteDate(const FactureLue *facture) {
     return texteJour({facture->annee, facture->mois, facture->jour});
 }

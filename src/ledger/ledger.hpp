@@ -129,6 +129,9 @@ std::string texteDate(const FactureLue *facture);
 // at least ("2015-12345" after 9999).
 std::string numeroDansSerie(int32_t annee, uint32_t numero);
 
+// Whether the day a, "JJ/MM/AAAA" as above, comes before the day b.
+bool dateAvant(const std::string &a, const std::string &b);
+
 // The entry's bytes, and back. Reading refuses anything but what writing
 // gives (a tampered or damaged entry), with a French message.
 std::string ecrireInscription(const Inscription *inscription);
@@ -151,6 +154,11 @@ std::string cheminNom(const std::string &facturier, const std::string &fichier);
 // cannot be read or is damaged gives its message and false.
 bool lireInscriptionNumero(const std::string &facturier, uint64_t ordre,
                            std::optional<Inscription> *inscription);
+
+// The entry that the name link of fichier leads to, nullopt when there is
+// no such link; an entry of another file name is refused with its message.
+bool lireInscriptionNom(const std::string &facturier, const std::string &fichier,
+                        std::optional<Inscription> *inscription);
 
 // The place of the last entry, 0 for an empty ledger, found by looking
 // names up from depuis, an entry known to exist (or 0).

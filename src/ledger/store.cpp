@@ -12,49 +12,19 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <fcntl.h>
 
 namespace {
 
 // Far above any entry: one series line a year, a few lines more.
 constexpr size_t TAILLE_MAXIMALE = size_t{1} << 20;
 
-// The file's bytes up to the cap, EINTR retried; 0, or the errno.
-int lireTout(int descripteur, std::string *octets) {
-    octets->resize(TAILLE_MAXIMALE + 1);
-    size_t lus = 0;
-    while (lus < octets->size()) {
-        const ssize_t n = systeme::lire(descripteur, octets->data() + lus, octets->size() - lus);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0 && errno != EINTR) {
-            return errno;
-        }
-        lus += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    octets->resize(lus);
-    return 0;
-}
-
 // The entry at chemin: true with *present false when there is none there.
-// An entry too large to be one is read cut, and refused as damaged.
 bool lireFichierInscription(const std::string &chemin, bool *present, Inscription *inscription) {
-    const int descripteur = systeme::ouvrir(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-    *present = descripteur >= 0;
-    if (descripteur < 0) {
-        if (errno == ENOENT) {
-            return true;
-        }
-        signalerFichier(chemin, "ouverture impossible (" + texteErreur(errno) + ")");
-        return false;
-    }
     std::string octets;
-    const int erreur = lireTout(descripteur, &octets);
-    systeme::fermer(descripteur);
-    if (erreur != 0) {
-        signalerFichier(chemin, "lecture impossible (" + texteErreur(erreur) + ")");
-        return false;
+    bool absent = false;
+    *present = lireFichierOrdinaire(chemin, TAILLE_MAXIMALE, &octets, &absent);
+    if (!*present) {
+        return absent;
     }
     if (const std::optional<std::string> message = lireInscription(octets, inscription)) {
         signalerFichier(chemin, "inscription endommagée (" + *message + ")");
@@ -134,9 +104,7 @@ bool dernierOrdre(const std::string &facturier, uint64_t depuis, uint64_t *derni
     return true;
 }
 
-// The name link first; then the last entry, the one entry that may lack
-// its link, since it was linked last.
-bool trouverInscription(const std::string &facturier, const std::string &fichier,
+bool lireInscriptionNom(const std::string &facturier, const std::string &fichier,
                         std::optional<Inscription> *inscription) {
     const std::string chemin = cheminNom(facturier, fichier);
     bool present = false;
@@ -151,7 +119,16 @@ bool trouverInscription(const std::string &facturier, const std::string &fichier
     }
     if (present) {
         *inscription = lue;
-        return true;
+    }
+    return true;
+}
+
+// The name link first; then the last entry, the one entry that may lack
+// its link, since it was linked last.
+bool trouverInscription(const std::string &facturier, const std::string &fichier,
+                        std::optional<Inscription> *inscription) {
+    if (!lireInscriptionNom(facturier, fichier, inscription) || inscription->has_value()) {
+        return inscription->has_value();
     }
     uint64_t dernier = 0;
     if (!dernierOrdre(facturier, 0, &dernier)) {
