@@ -91,6 +91,16 @@ std::vector<Refus> refus() {
         {"une facture changee depuis son inscription", dossierDe(changee, TVA_CLIENT),
          ligne("facture changée depuis son inscription sous le numéro 2015-0001 : une facture "
                "inscrite ne change plus, une correction est une nouvelle facture")},
+        {"une facture introuvable",
+         {dossier("facturier"), fichier("facturier/entreprise", ENTREPRISE)},
+         ligne("fichier introuvable")},
+        {"une inscription endommagee",
+         {fichier(NOM, facture()), dossier("facturier"), dossier("facturier/journal"),
+          dossier("facturier/noms"), fichier("facturier/entreprise", ENTREPRISE),
+          fichier("facturier/noms/" + empreinte(NOM), "abimee\n")},
+         "facture-peppol: facturier/noms/" + empreinte(NOM) +
+             ": inscription endommagée (ligne 1 : ce n'est pas une inscription de cette "
+             "version)\n"},
         {"sans les donnees de l'entreprise", dossierDe(facture(), TVA_CLIENT, false),
          "facture-peppol: facturier/entreprise: fichier introuvable : le numéro de TVA et "
          "l'IBAN de l'entreprise y sont attendus\n"},
@@ -151,6 +161,21 @@ TEST(FacturePeppol, FaitLeDocumentACoteSurLaSortieEtAvecLaReferenceDuClient) {
     EXPECT_EQ(issue.sortie, "");
 }
 
+// A standard descriptor the caller closed, which /dev/null cannot take:
+// said, and nothing made.
+TEST(FacturePeppol, UnDescripteurFermeQuiNePeutEtreRouvertEstDit_essai) {
+    const std::vector<Entree> entrees = dossierDe(facture(), TVA_CLIENT);
+    Lancement lancement{.argv = {FACTURE_PEPPOL_ESSAI_BINAIRE, NOM},
+                        .preparation = entrees,
+                        .environnement = {{"FACTURE_PDF_ESSAI_ECHEC", "ouvrir:1:24"}}};
+    lancement.descripteursFermes = {0};
+    const Execution run = executer(lancement);
+    EXPECT_EQ(resume(run), "exit 1");
+    EXPECT_EQ(run.erreurs, "facture-peppol: /dev/null: ouverture impossible à la place d'un "
+                           "descripteur standard fermé (Trop de fichiers ouverts)\n");
+    EXPECT_EQ(ecartDossier(run.dossier.chemin(), entrees), "");
+}
+
 TEST(FacturePeppol, RefuseUneReferencePourPlusieursFichiers) {
     const Execution run = peppol({"--reference", "R", NOM, NOM}, {});
     EXPECT_EQ(resume(run), "exit 2");
@@ -177,8 +202,11 @@ TEST(FacturePeppol, DesCentainesDeFacturesEnUnAppelPassentLesRegles) {
         entrees.push_back(fichier("facturier/noms/" + empreinte(nom), entree));
         noms.push_back(nom);
     }
+    // Named from the current folder, as a shell's glob "./*" gives them.
     std::vector<std::string> quatre = {"-j", "4"};
-    quatre.insert(quatre.end(), noms.begin(), noms.end());
+    for (const std::string &nom : noms) {
+        quatre.push_back("./" + nom);
+    }
     const Execution enQuatre = peppol(quatre, entrees);
     EXPECT_EQ(resume(enQuatre), "exit 0");
     EXPECT_EQ(enQuatre.erreurs, "");

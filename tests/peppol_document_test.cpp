@@ -20,6 +20,7 @@
 namespace {
 
 const Entreprise FIRME{"BE0123456749", "BE68539007547034", "GKCCBEBB", 30};
+const Entreprise FIRME_SANS_BIC{"BE0123456749", "BE68539007547034", "", 30};
 constexpr char TVA_CLIENT[] = "BE0987654394";
 
 FactureLue lue(const std::string &octets) {
@@ -51,6 +52,7 @@ Inscription inscriptionDe(const FactureLue &f, const std::string &tva = TVA_CLIE
 struct Cas {
     std::string titre;
     FactureLue facture;
+    const Entreprise *entreprise = &FIRME;
 };
 
 const std::string W32(32, 'W');
@@ -88,6 +90,17 @@ std::vector<Cas> casExtremes() {
         {"des non-caracteres et des separateurs de ligne",
          sauvee({5, 3, 2015}, clientDe("N\xef\xbf\xbe\u2028", "Rue\uFDD0", "M\u2029"),
                 {article("A\xef\xbf\xbf", 1, 1), article("B\xf4\x8f\xbf\xbf", 2, 2)})},
+        {"des champs vides, l'an 7, une entreprise sans BIC",
+         sauvee({7, 7, 7}, client("Vide", "", "", "", 0, "", "", {1, 1, 1980}),
+                {article("Rien", 1, 1)}),
+         &FIRME_SANS_BIC},
+        {"une rue sans numero",
+         sauvee({5, 3, 2015},
+                client("Rue", "Rue Haute", "", "Mons", 7000, "", "a@b.be", {1, 1, 1980}),
+                {article("Velo", 1, 1)})},
+        {"un numero sans rue",
+         sauvee({5, 3, 2015}, client("Numero", "", "12", "", 7000, "04", "", {1, 1, 1980}),
+                {article("Velo", 1, 1)})},
         {"le balisage dans chaque texte",
          sauvee({5, 3, 2015}, clientDe("<a>&amp;\"'", "]]>&", "&lt;"),
                 {article("<b>&</b>", 1, 1)})},
@@ -149,9 +162,10 @@ std::string attendus(const MontantsFacture &m) {
 }
 
 std::string efacture(const FactureLue &facture, const Inscription &inscription,
-                     const std::string &reference = "2015-0007") {
+                     const Entreprise *entreprise = &FIRME) {
     const MontantsFacture montants = montantsFacture(&facture);
-    const auto document = ecrireEfacture({&facture, &montants, &inscription, &FIRME, reference});
+    const auto document =
+        ecrireEfacture({&facture, &montants, &inscription, entreprise, "2015-0007"});
     if (const RefusEfacture *refus = std::get_if<RefusEfacture>(&document)) {
         throw std::runtime_error("refused: " + refus->message);
     }
@@ -173,8 +187,9 @@ void juger(const std::vector<Cas> &table) {
     std::vector<FactureLue> factures;
     for (size_t i = 0; i < table.size(); ++i) {
         const Cas &cas = table[i];
-        chemins.push_back(deposer(dossier, std::to_string(i) + ".xml",
-                                  efacture(cas.facture, inscriptionDe(cas.facture))));
+        chemins.push_back(
+            deposer(dossier, std::to_string(i) + ".xml",
+                    efacture(cas.facture, inscriptionDe(cas.facture), cas.entreprise)));
         factures.push_back(cas.facture);
     }
     const Issue issue = valider(chemins);
