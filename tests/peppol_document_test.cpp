@@ -45,7 +45,7 @@ Client clientDe(const char *nom, const char *rue = "Rue Haute", const char *loca
 Inscription inscriptionDe(const FactureLue &f, const std::string &tva = TVA_CLIENT) {
     char date[48];
     snprintf(date, sizeof date, "%02d/%02d/%02d", f.jour, f.mois, f.annee);
-    return {7,  "2015-0007", "Martin20150305_1",   date, "04/04/2015", f.client.nom, tva, "",
+    return {7,  "2015-0007", "Martin20150305_1",   date, echeance(date, 30), f.client.nom, tva, "",
             "", "",          std::string(64, 'a'), {}};
 }
 
@@ -64,11 +64,11 @@ std::vector<Cas> casExtremes() {
                                 std::string(11, 'W').c_str(), W32.c_str(), {1, 1, 1980});
     return {
         {"les champs les plus larges, les plus grands montants portes",
-         sauvee({31, 12, 9999}, large,
+         sauvee({1, 12, 9999}, large,
                 {article(W34.c_str(), 6.0e14F, 1), article(W34.c_str(), 1.0e13F, 20),
                  article(W34.c_str(), 0.01F, INT32_MAX)})},
         {"le plus grand avoir porte",
-         sauvee({31, 12, 9999}, large,
+         sauvee({1, 12, 9999}, large,
                 {article(W34.c_str(), -6.0e14F, 1), article(W34.c_str(), -1.0e13F, 20),
                  article(W34.c_str(), -0.01F, INT32_MIN)})},
         {"des quantites negatives, une remise, un prix nul",
@@ -432,7 +432,7 @@ TEST(EFacture, CeQuiNePeutEtreEnvoyeEstRefuseEnDisantPourquoi) {
         {"une designation vide", &sansDesignation, TVA_CLIENT,
          "la désignation de la ligne 2 est vide, la facture électronique l'exige"},
         {"l'an 0", &anZero, TVA_CLIENT,
-         "la date 01/01/00 ou l'échéance 04/04/2015 sort des années 1 à 9999, les seules que "
+         "la date 01/01/00 ou l'échéance 31/01/00 sort des années 1 à 9999, les seules que "
          "la facture électronique porte"},
         {"un prix de seize chiffres", &prixImmense, TVA_CLIENT,
          "le montant 10000000272564224.00 a plus de 15 chiffres avant la virgule, plus que les "
