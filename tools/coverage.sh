@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . tools/require.sh
 . tools/configure.sh
-require_packages cmake make g++ libgmp-dev libgtest-dev gcovr
+require_packages cmake make g++ libgmp-dev libgtest-dev gcovr "${FACTURE_PAQUETS_REGLES_PEPPOL[@]}"
 
 build=build/coverage
 configure_build "$build" -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DFACTURE_COVERAGE=ON

@@ -43,6 +43,9 @@ declare -A FACTURE_SONDES=(
     [libc-l10n]=file:/usr/share/locale/fr/LC_MESSAGES/libc.mo
     [enscript]=cmd:enscript
     [ghostscript]=cmd:ps2pdf
+    [libxml2-utils]=cmd:xmllint
+    [libsaxonhe-java]=file:/usr/share/java/Saxon-HE.jar
+    [default-jre-headless]=cmd:java
 )
 
 present() { # package
@@ -89,6 +92,9 @@ FACTURE_PAQUETS_PROGRAMME=(cmake make g++)
 FACTURE_PAQUETS_PDF=(pkgconf libcairo2-dev libpango1.0-dev libgmp-dev fonts-dejavu-core
     fonts-droid-fallback fonts-freefont-ttf)
 FACTURE_PAQUETS_LECTEURS_PDF=(qpdf poppler-utils mupdf-tools)
+# What the official rules that judge facture-peppol's e-invoices run on
+# (../shared/peppol/valider): the schema check, the rules' XSLT, Python.
+FACTURE_PAQUETS_REGLES_PEPPOL=(libxml2-utils libsaxonhe-java default-jre-headless python3)
 # What building and checking the two Debian packages needs: strace finds
 # the fonts that facture-pdf opens, poppler-utils reads its PDF,
 # python3-debian the copyright files.
@@ -98,7 +104,8 @@ FACTURE_PAQUETS_PAQUET=("${FACTURE_PAQUETS_PROGRAMME[@]}" "${FACTURE_PAQUETS_PDF
 FACTURE_PAQUETS_TESTS=("${FACTURE_PAQUETS_PROGRAMME[@]}" git libgtest-dev clang
     libclang-rt-14-dev clang-format clang-tidy valgrind strace dpkg-dev binutils lintian
     devscripts gcovr sshfs openssh-sftp-server socat "${FACTURE_PAQUETS_PDF[@]}"
-    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}" python3-debian libc-l10n)
+    "${FACTURE_PAQUETS_LECTEURS_PDF[@]}" "${FACTURE_PAQUETS_REGLES_PEPPOL[@]}" python3-debian
+    libc-l10n)
 
 # What the mutation script (tools/mutate.py) needs besides: it runs the suite.
 FACTURE_PAQUETS_MUTATION=(python3 "${FACTURE_PAQUETS_TESTS[@]}")

@@ -43,6 +43,14 @@ void signalerFichier(const std::string &fichier, const std::string &texte);
 // The French text of an error number, for the messages.
 std::string texteErreur(int erreur);
 
+// ---- The standard descriptors (standard_descriptors.cpp) -----------------
+
+// A standard descriptor that the caller closed would be taken by the first
+// file the program opens, which a message or -o - would then write into:
+// each closed one is opened on /dev/null first, as facture does. False,
+// with its message, when one cannot be.
+bool ouvrirDescripteursFermes();
+
 // ---- Reading a saved invoice (input_file.cpp) ----------------------------
 
 // Reads the invoice file at chemin, safely whatever the entry is, and

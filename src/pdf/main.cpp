@@ -6,36 +6,13 @@
 // rather than a silent kill, and a reader of standard output who goes
 // away an error rather than SIGPIPE: both signals are ignored.
 #include "companion/signals.hpp"
-#include "companion/system.hpp"
 #include "companion/workers.hpp"
 #include "pdf/fonts.hpp"
 #include "pdf/pdf.hpp"
 
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-// A standard descriptor that the caller closed would be taken by the first
-// file the program opens (the invoice, a temporary file, the output, a
-// folder), which a message or -o - would then write into: each closed one
-// is opened on /dev/null first, as facture does. Open gives the lowest
-// free number, so that taking the three in order fills exactly the closed
-// ones.
-bool ouvrirDescripteursFermes() {
-    constexpr int DRAPEAUX[] = {O_RDONLY, O_WRONLY, O_WRONLY};
-    for (int descripteur = STDIN_FILENO; descripteur <= STDERR_FILENO; ++descripteur) {
-        if (fcntl(descripteur, F_GETFD) < 0 &&
-            systeme::ouvrir("/dev/null", DRAPEAUX[descripteur], 0) != descripteur) {
-            signalerFichier("/dev/null", "ouverture impossible à la place d'un descripteur "
-                                         "standard fermé (" +
-                                             texteErreur(errno) + ")");
-            return false;
-        }
-    }
-    return true;
-}
 
 bool faire(Polices *polices, const std::string &fichier, const std::string &sortie) {
     FactureLue facture{};
@@ -109,7 +86,7 @@ int main(int argc, char **argv) {
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
     Commande commande;
-    if (const std::optional<int> fin = lireCommande(argc, argv, &commande)) {
+    if (const std::optional<int> fin = lireCommande(argc, argv, USAGE, &commande)) {
         return *fin;
     }
     neutraliserEnvironnement();

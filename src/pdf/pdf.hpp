@@ -8,6 +8,7 @@
 // process, so that each file is judged on its own.
 #pragma once
 
+#include "companion/command_line.hpp"
 #include "companion/companion.hpp"
 #include "savedinvoice/saved_invoice.hpp"
 #include "savedinvoice/shown_invoice.hpp"
@@ -15,20 +16,10 @@
 #include <optional>
 #include <string>
 
-// ---- The command line (command_line.cpp) ---------------------------------
+// ---- The command line (usage.cpp; read by companion/command_line.hpp) ----
 
-// What the command line asks for.
-struct Commande {
-    Fichiers fichiers;
-    std::optional<std::string> sortie; // -o: a path, or "-" for standard output
-    int travaux = 0;                   // -j: the most worker processes; 0 for one per processor
-};
-
-// Reads the arguments. A wrong usage is reported and gives STATUT_USAGE;
-// --help and --version are answered on standard output and give
-// STATUT_FAIT; either way nothing more is to be done. Otherwise the
-// command is filled and nothing is returned.
-std::optional<int> lireCommande(int argc, char **argv, Commande *commande);
+// facture-pdf's texts of --help and --version, without --reference.
+extern const Usage USAGE;
 
 // ---- The surroundings (environment.cpp) ----------------------------------
 

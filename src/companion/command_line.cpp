@@ -1,9 +1,10 @@
-// The command line, read with getopt_long as the Debian tools read theirs:
-// FICHIER... with -o SORTIE for a single one, -j N, --help and --version. The
+// The command line of a companion, read with getopt_long as the Debian
+// tools read theirs: FICHIER... with -o SORTIE for a single one, -j N,
+// --reference R where the program takes it, --help and --version. The
 // messages are the program's own, in French, since getopt's would follow
 // the locale, which the program never sets.
+#include "companion/command_line.hpp"
 #include "companion/workers.hpp"
-#include "pdf/pdf.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,36 +12,18 @@
 
 namespace {
 
-constexpr char AIDE[] =
-    "Usage : facture-pdf [OPTION]... FICHIER...\n"
-    "Fait de chaque facture enregistrée par facture un document PDF d'une page A4,\n"
-    "FICHIER.pdf, à côté de FICHIER.\n"
-    "\n"
-    "  -o, --output=SORTIE  écrit le PDF dans SORTIE (un seul FICHIER) ;\n"
-    "                       avec -, l'écrit sur la sortie standard\n"
-    "  -j, --jobs=N         fait les PDF dans au plus N processus à la fois (de 1 à 64) ;\n"
-    "                       par défaut, un par processeur\n"
-    "      --help           affiche cette aide et termine\n"
-    "      --version        affiche la version et termine\n"
-    "\n"
-    "État de sortie :\n"
-    " 0  chaque PDF a été fait,\n"
-    " 1  un PDF au moins n'a pas pu l'être,\n"
-    " 2  mauvais usage.\n";
-
-constexpr char VERSION[] = "facture-pdf (facture) " FACTURE_VERSION "\n";
-
-constexpr char ESSAYER[] = "Saisissez « facture-pdf --help » pour plus d'informations.";
-
 int mauvaisUsage(const std::string &texte) {
     signaler(texte);
-    fprintf(stderr, "%s\n", ESSAYER);
+    fprintf(stderr, "Saisissez « %s --help » pour plus d'informations.\n", NOM_PROGRAMME);
     return STATUT_USAGE;
 }
 
-enum : int { OPTION_AIDE = 256, OPTION_VERSION };
+enum : int { OPTION_AIDE = 256, OPTION_VERSION, OPTION_REFERENCE };
 
+// The options of every companion, after --reference, which only those
+// that take it see.
 constexpr option OPTIONS[] = {
+    {"reference", required_argument, nullptr, OPTION_REFERENCE},
     {"output", required_argument, nullptr, 'o'},
     {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, OPTION_AIDE},
@@ -99,10 +82,11 @@ int repondre(const char *texte) {
     return STATUT_FAIT;
 }
 
-std::optional<int> lireOptions(int argc, char **argv, Commande *commande) {
+std::optional<int> lireOptions(int argc, char **argv, const Usage &usage, Commande *commande) {
     opterr = 0;
+    const option *options = usage.reference ? OPTIONS : OPTIONS + 1;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":o:j:", OPTIONS, nullptr);
+        const int option = getopt_long(argc, argv, ":o:j:", options, nullptr);
         switch (option) {
         case -1:
             return std::nullopt;
@@ -114,10 +98,13 @@ std::optional<int> lireOptions(int argc, char **argv, Commande *commande) {
                 return fin;
             }
             break;
+        case OPTION_REFERENCE:
+            commande->reference = optarg;
+            break;
         case OPTION_AIDE:
-            return repondre(AIDE);
+            return repondre(usage.aide);
         case OPTION_VERSION:
-            return repondre(VERSION);
+            return repondre(usage.version);
         case ':':
             return argumentManquant(argv);
         default:
@@ -128,8 +115,8 @@ std::optional<int> lireOptions(int argc, char **argv, Commande *commande) {
 
 } // namespace
 
-std::optional<int> lireCommande(int argc, char **argv, Commande *commande) {
-    if (const std::optional<int> fin = lireOptions(argc, argv, commande)) {
+std::optional<int> lireCommande(int argc, char **argv, const Usage &usage, Commande *commande) {
+    if (const std::optional<int> fin = lireOptions(argc, argv, usage, commande)) {
         return fin;
     }
     commande->fichiers = Fichiers(argv + optind, argv + argc);
@@ -138,6 +125,9 @@ std::optional<int> lireCommande(int argc, char **argv, Commande *commande) {
     }
     if (commande->sortie && commande->fichiers.size() > 1) {
         return mauvaisUsage("-o ne s'emploie qu'avec un seul FICHIER");
+    }
+    if (commande->reference && commande->fichiers.size() > 1) {
+        return mauvaisUsage("--reference ne s'emploie qu'avec un seul FICHIER");
     }
     return std::nullopt;
 }
