@@ -93,6 +93,7 @@ struct Cas {
     int temporaires = 0; // hidden temporary files left, each F's entry
     std::optional<off_t> limiteTaille = {};
     bool nobody = false;
+    Journal depart = Journal::Avant; // the ledger the run starts from
 };
 
 // In a run that enters F, the calls of the seam come in this order:
@@ -100,7 +101,9 @@ struct Cas {
 // 4 the last entry, 5 F's name link (none there), 6 the temporary file,
 // 7 and 8 the folders journal and noms, each then synced; lier 1 the last
 // entry's name link (there already), 2 the entry, 3 F's name link;
-// ecrire 1 the entry, 2 standard output; fermer 4 the temporary file.
+// ecrire 1 the entry, 2 standard output; fermer 4 the temporary file;
+// examinerChemin 1 to 3 the look-ups that find the last entry, 4 the one
+// after a link refused.
 const Cas CAS[] = {
     {"la facture illisible", "ouvrir:1:5",
      echec(F, "ouverture impossible (Erreur d'entrée/sortie)"), "", Journal::Avant},
@@ -123,6 +126,11 @@ const Cas CAS[] = {
     {"le lien du nom de la derniere refuse", "lier:1:31",
      echec(NOM_PREMIERE, "lien du nom impossible (Trop de liens)"), "", Journal::Avant},
     {"le lien du nom de la derniere peut-etre pris et la", "lier:1:1", "", NUMERO, Journal::Apres},
+    {"le lien du nom de la derniere peut-etre pris et absent", "lier:1:1,examinerChemin:4:2",
+     echec(NOM_PREMIERE, "lien du nom impossible (Opération non permise)"), "", Journal::Avant},
+    {"le fichier clients illisible", "ouvrir:3:5",
+     echec("facturier/clients", "ouverture impossible (Erreur d'entrée/sortie)"), "",
+     Journal::Avant},
     {"le nom de la facture illisible", "ouvrir:5:5",
      echec(NOM_F, "ouverture impossible (Erreur d'entrée/sortie)"), "", Journal::Avant},
     {"un dossier sur un systeme en lecture seule", "ouvrir:6:30",
@@ -164,6 +172,17 @@ const Cas CAS[] = {
      Journal::Apres},
     {"un disque plein sous une limite de taille", "",
      echec(F, "écriture impossible (Fichier trop gros)"), "", Journal::Avant, 0, 100},
+    // A clerk may not link a file of another's (protected_hardlinks): the
+    // entry left without its name link by root stays so.
+    {"une inscription sans son nom a lier pour nobody",
+     "",
+     echec(NOM_F, "lien du nom impossible (Opération non permise)"),
+     "",
+     Journal::SansNomDeF,
+     0,
+     {},
+     true,
+     Journal::SansNomDeF},
     {"un dossier en lecture seule pour nobody",
      "",
      echec(F, "création impossible dans le dossier « facturier » (Permission non accordée)"),
@@ -181,7 +200,7 @@ TEST_P(InscriptionEntiereOuRien, MessageStatutEtJournal) {
     if (ligne.nobody && geteuid() != 0) {
         GTEST_SKIP() << "only root can start a run as nobody";
     }
-    Lancement lancement = inscrire(F, avant());
+    Lancement lancement = inscrire(F, attendu(ligne.depart));
     surLaCouture(&lancement, ligne.panne);
     lancement.limiteTailleFichier = ligne.limiteTaille;
     lancement.enNobody = ligne.nobody;
