@@ -19,6 +19,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -173,6 +174,48 @@ TEST(Inscrire, ceQuiNePeutEtreInscritEstRefuseLeJournalIntact) {
         EXPECT_OCTETS("", apres.sortie);
         EXPECT_EQ(1, apres.statut) << resume(apres);
         verifierJournal(apres.dossier.chemin() + "/facturier", nomsDe(ligne.avant));
+    }
+}
+
+// The invoice's bytes with its date, or its client's name, replaced.
+std::string remplacer(std::string octets, const std::string &avant, const std::string &apres) {
+    octets.replace(octets.find(avant), avant.size(), apres);
+    return octets;
+}
+
+// Each year numbers from 0001, an earlier year's series going on after a
+// later year's entry; a business client's VAT number is kept in the entry,
+// a private client has none; a file that cannot be entered stops none of
+// the others.
+TEST(Inscrire, chaqueAnneeASaSerieEtLeClientEntrepriseSonNumeroDeTva) {
+    const std::string durand = remplacer(FACTURE, "Client : Martin", "Client : Durand");
+    const Execution run = executer(inscrire(
+        {"A_1", "Absente_1", "B_1", "C_1", "D_1", "E_1"},
+        avecFacturier(
+            {fichier("facturier/clients", "BE0403020152 Martin\n"), fichier("A_1", FACTURE),
+             fichier("B_1", remplacer(FACTURE, "05/03/2015", "05/03/2014")), fichier("C_1", durand),
+             fichier("D_1", remplacer(FACTURE, "05/03/2015", "05/03/2016")),
+             fichier("E_1", remplacer(FACTURE, "05/03/2015", "06/03/2014"))})));
+    EXPECT_OCTETS("facture-journal: Absente_1: fichier introuvable\n", run.erreurs);
+    EXPECT_OCTETS("A_1: 2015-0001\nB_1: 2014-0001\nC_1: 2015-0002\nD_1: 2016-0001\nE_1: "
+                  "2014-0002\n",
+                  run.sortie);
+    EXPECT_EQ(1, run.statut) << resume(run);
+    const std::string journal = run.dossier.chemin() + "/facturier/journal/";
+    EXPECT_NE(std::string::npos,
+              lireFichier(journal + "000000001").find("\ntva-client BE0403020152\n"));
+    EXPECT_NE(std::string::npos,
+              lireFichier(journal + "000000003").find("\nclient Durand\ntva-client \n"));
+    // The last entry carries every year's series as it stands after it.
+    Inscription derniere{};
+    ASSERT_FALSE(lireInscription(lireFichier(journal + "000000005"), &derniere).has_value());
+    ASSERT_EQ(3u, derniere.series.size());
+    const std::vector<std::tuple<int32_t, uint32_t, std::string>> attendues = {
+        {2014, 2, "06/03/2014"}, {2015, 2, "05/03/2015"}, {2016, 1, "05/03/2016"}};
+    for (size_t i = 0; i < attendues.size(); ++i) {
+        EXPECT_EQ(attendues[i],
+                  std::make_tuple(derniere.series[i].annee, derniere.series[i].dernier,
+                                  derniere.series[i].derniereDate));
     }
 }
 

@@ -91,10 +91,11 @@ bool lierNom(const Journal &journal, const Inscription &inscription) {
         synchroniserDossier(journal.facturier + "/noms");
         return true;
     }
-    if (errno == EEXIST || (errno == EPERM && systeme::examinerChemin(nom.c_str(), &etat) == 0)) {
+    const int erreur = errno;
+    if (erreur == EEXIST || (erreur == EPERM && systeme::examinerChemin(nom.c_str(), &etat) == 0)) {
         return true;
     }
-    return refuser(nom, "lien du nom impossible (" + texteErreur(errno) + ")");
+    return refuser(nom, "lien du nom impossible (" + texteErreur(erreur) + ")");
 }
 
 // The last entry, its name link made sure of; nullopt for an empty ledger.

@@ -141,7 +141,12 @@ std::optional<std::string> lireInscription(std::string_view octets, Inscription 
 
 // The entry of the invoice whose file name (without its folder) is
 // fichier, in the ledger kept in facturier; nullopt when it is not entered.
-// A ledger that cannot be read gives its message and false.
+// A ledger that cannot be read gives its message and false. Right even
+// while another clerk enters that invoice or the next: the name link is
+// looked up, then the last entry read, then, if that is another's, the
+// name link again. An entry without its name link is the last one, and
+// the entry after it is linked only once that name link exists: the
+// answer is the ledger as it stood at one instant of the call.
 bool trouverInscription(const std::string &facturier, const std::string &fichier,
                         std::optional<Inscription> *inscription);
 

@@ -124,7 +124,10 @@ bool lireInscriptionNom(const std::string &facturier, const std::string &fichier
 }
 
 // The name link first; then the last entry, the one entry that may lack
-// its link, since it was linked last.
+// its link, since it was linked last. Should the last be another's, the
+// name link is looked up again: an entry that lacked its link at the
+// first look-up was the last then, and an entry linked after it since
+// means its name link was made before, so the second look-up finds it.
 bool trouverInscription(const std::string &facturier, const std::string &fichier,
                         std::optional<Inscription> *inscription) {
     if (!lireInscriptionNom(facturier, fichier, inscription) || inscription->has_value()) {
@@ -138,7 +141,7 @@ bool trouverInscription(const std::string &facturier, const std::string &fichier
         return dernier == 0;
     }
     if (inscription->value_or(Inscription{}).fichier != fichier) {
-        inscription->reset();
+        return lireInscriptionNom(facturier, fichier, inscription);
     }
     return true;
 }

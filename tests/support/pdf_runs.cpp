@@ -37,10 +37,21 @@ std::string dialogueDe(const std::vector<std::string> &date_et_client,
     return dialogue;
 }
 
+namespace {
+
+// The seam build of the companion a run starts: facture-journal's for
+// facture-journal, else facture-pdf's.
+const char *programmeSurLaCouture(const std::string &programme) {
+    return programme.ends_with("/facture-journal") ? FACTURE_JOURNAL_ESSAI_BINAIRE
+                                                   : FACTURE_PDF_ESSAI_BINAIRE;
+}
+
+} // namespace
+
 void surLaCouture(Lancement *lancement,
                   const std::vector<std::pair<std::string, std::string>> &injection) {
     if (!injection.empty()) {
-        lancement->argv.front() = FACTURE_PDF_ESSAI_BINAIRE;
+        lancement->argv.front() = programmeSurLaCouture(lancement->argv.front());
         lancement->environnement = injection;
     }
 }

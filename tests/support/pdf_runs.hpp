@@ -38,8 +38,9 @@ std::string dialogueDe(const std::vector<std::string> &date_et_client,
                        const std::vector<ArticleTape> &articles);
 
 // The run given to facture-pdf built on the test seam (facture-pdf_essai)
-// instead, with that injection in its environment (tests/support/
-// pdf_seam_program.cpp); nothing changes when the injection is empty. A
+// instead, or to facture-journal_essai for a run of facture-journal, with
+// that injection in its environment (tests/support/pdf_seam_program.cpp);
+// nothing changes when the injection is empty. A
 // test or row that does so has its name end with SUFFIXE_ESSAI.
 void surLaCouture(Lancement *lancement,
                   const std::vector<std::pair<std::string, std::string>> &injection);

@@ -1,6 +1,7 @@
-// The entry of facture-pdf built on the test seam (facture-pdf_essai):
-// before the program's own main runs, its injection is read from its
-// environment, once. No other binary links this file:
+// The entry of facture-pdf and facture-journal built on the test seam
+// (facture-pdf_essai, facture-journal_essai): before the program's own
+// main runs, its injection is read from its environment, once. No other
+// binary links this file:
 //   FACTURE_PDF_ESSAI_ECHEC=appel:rang:nombre[,appel:rang:nombre...]  the
 //       failures, e.g. "synchroniser:1:5" (pdf_seam.hpp); a list that
 //       cannot be read aborts the run, so that no test passes on a
