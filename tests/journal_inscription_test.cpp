@@ -4,6 +4,7 @@
 // a call killed at each of its system calls, then run again.
 #include "support/bytes.hpp"
 #include "support/corpus.hpp"
+#include "support/pdf_runs.hpp"
 #include "support/process.hpp"
 #include "support/shared_folder.hpp"
 #include "support/system_calls.hpp"
@@ -30,7 +31,7 @@ const std::string ENTREPRISE = "tva = BE0123456749\niban = BE68539007547034\n";
 
 Lancement inscrire(std::vector<std::string> fichiers, std::vector<Entree> preparation) {
     Lancement lancement;
-    lancement.argv = {FACTURE_JOURNAL_BINAIRE, "inscrire"};
+    lancement.argv = {programmeJournal(), "inscrire"};
     lancement.argv.insert(lancement.argv.end(), fichiers.begin(), fichiers.end());
     lancement.preparation = std::move(preparation);
     return lancement;
@@ -118,7 +119,7 @@ TEST(Inscrire, chaqueFactureRecoitLeNumeroSuivantEtLeGardeEnsuite) {
     Lancement encore;
     encore.argv = {"/bin/sh", "-c",
                    "cp -a \"$0\"/. . && exec \"$1\" inscrire Autre_1 ./Martin20150305_1",
-                   premiere.dossier.chemin(), FACTURE_JOURNAL_BINAIRE};
+                   premiere.dossier.chemin(), programmeJournal()};
     const Execution seconde = executer(encore);
     EXPECT_OCTETS("", seconde.erreurs);
     EXPECT_OCTETS("Autre_1: 2015-0002\n./Martin20150305_1: 2015-0001\n", seconde.sortie);
@@ -167,7 +168,7 @@ TEST(Inscrire, ceQuiNePeutEtreInscritEstRefuseLeJournalIntact) {
                           "-c",
                           "cp -a \"$0\"/. . && cp n/* . && rm -r n && exec \"$1\" inscrire \"$2\"",
                           avant.dossier.chemin(),
-                          FACTURE_JOURNAL_BINAIRE,
+                          programmeJournal(),
                           ligne.fichiers[0].nom};
         const Execution apres = executer(lancement);
         EXPECT_OCTETS(ligne.erreurs, apres.erreurs);
@@ -239,7 +240,7 @@ TEST(Inscrire, uneInscriptionModifieeEstRefusee) {
     fclose(flux);
     Lancement lancement;
     lancement.argv = {"/bin/sh", "-c", "cp -a \"$0\"/. . && exec \"$1\" inscrire Martin20150305_1",
-                      avant.dossier.chemin(), FACTURE_JOURNAL_BINAIRE};
+                      avant.dossier.chemin(), programmeJournal()};
     const Execution run = executer(lancement);
     EXPECT_OCTETS("facture-journal: facturier/journal/000000001: inscription endommagée (ligne 14 "
                   ": « controle » ne correspond pas à l'inscription : elle a été modifiée)\n",
@@ -284,7 +285,7 @@ TEST(Inscrire, desClercsALaFoisSurUnDossierPartage) {
         preparerDossier(racine, factures);
         Lancement lancement;
         lancement.argv = {"/bin/sh", "-c", "read f && exec \"$0\" inscrire \"$f\"",
-                          FACTURE_JOURNAL_BINAIRE};
+                          programmeJournal()};
         lancement.delai = std::chrono::milliseconds(60000);
         for (Poste &poste : postes) {
             poste.entree += "\n";
@@ -334,7 +335,7 @@ TEST(Inscrire, tueeAChaqueAppelLaSuivanteAcheveSansTrouNiDoublon) {
     Lancement releve;
     releve.argv = {"/bin/sh", "-c",
                    premiere + "exec " + STRACE + " -f -qq -o strace.log \"$0\" inscrire Autre_1",
-                   FACTURE_JOURNAL_BINAIRE};
+                   programmeJournal()};
     releve.preparation = preparation;
     const Execution reference = executer(releve);
     ASSERT_EQ(0, reference.statut) << reference.erreurs;
@@ -352,7 +353,7 @@ TEST(Inscrire, tueeAChaqueAppelLaSuivanteAcheveSansTrouNiDoublon) {
                     ":signal=KILL:when=" + std::to_string(rang) +
                     " \"$0\" inscrire Autre_1; echo \"killed $?\" >&2; \"$0\" inscrire Autre_1 "
                     "&& \"$0\" inscrire Apres_1 && rm -f facturier/.facture-journal-*.tmp",
-                FACTURE_JOURNAL_BINAIRE};
+                programmeJournal()};
             lancement.preparation = preparation;
             const Execution run = executer(lancement);
             tuees += run.erreurs.find("killed 137") != std::string::npos ? 1 : 0;

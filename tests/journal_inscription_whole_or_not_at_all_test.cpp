@@ -21,7 +21,7 @@ const std::string F = "Autre_1";
 const std::string ENTREPRISE = "tva = BE0123456749\niban = BE68539007547034\n";
 
 Lancement inscrire(const std::string &fichier, std::vector<Entree> preparation) {
-    return Lancement{.argv = {FACTURE_JOURNAL_BINAIRE, "inscrire", fichier},
+    return Lancement{.argv = {programmeJournal(), "inscrire", fichier},
                      .preparation = std::move(preparation)};
 }
 

@@ -6,6 +6,7 @@
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
 #include "support/peppol_judge.hpp"
+#include "support/process.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ std::vector<Entree> dossierDe(const std::string &octets, const std::string &tvaC
 }
 
 Execution peppol(std::vector<std::string> arguments, std::vector<Entree> preparation) {
-    arguments.insert(arguments.begin(), FACTURE_PEPPOL_BINAIRE);
+    arguments.insert(arguments.begin(),
+                     programmeChoisi("FACTURE_PEPPOL_PROGRAMME", FACTURE_PEPPOL_BINAIRE));
     return executer(Lancement{.argv = arguments, .preparation = std::move(preparation)});
 }
 

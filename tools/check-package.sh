@@ -34,7 +34,7 @@ cpack -G DEB --config "$release/CPackConfig.cmake" -B "$output" >"$release/cpack
     echo "check-package: cpack failed"
     exit 1
 }
-programs=(facture facture-pdf facture-journal)
+programs=(facture facture-pdf facture-journal facture-peppol)
 deb() { echo "${1}_${version}_amd64.deb"; } # program: its package's file name
 
 failures=0
@@ -199,6 +199,7 @@ check "facture: control: Depends on libc6 alone" \
     matches '^libc6( \(>= [0-9.]+\))?$' "$(field facture Depends)"
 check "facture-pdf: control: Source facture" same facture "$(field facture-pdf Source)"
 check "facture-journal: control: Source facture" same facture "$(field facture-journal Source)"
+check "facture-peppol: control: Source facture" same facture "$(field facture-peppol Source)"
 
 # The Debian package that holds a file, named without its architecture.
 owner() { # path-pattern
@@ -297,6 +298,26 @@ check "facture-journal: installed program: enters and lists the worked example" 
 check "facture-journal: control: Depends on the packages of its libraries" \
     same_lines "$(library_packages "$(unpacked facture-journal)/usr/bin/facture-journal" | sort -u)" \
     "$(names_only "$(field facture-journal Depends)")"
+
+# The installed facture-peppol makes of that entered invoice, its client a
+# business one, the e-invoice that the official rules accept.
+peppol_run=$work/peppol
+makes_einvoice() { # program
+    local said
+    cp -a "$journal_run" "$peppol_run"
+    rm -rf "$peppol_run/facturier/journal" "$peppol_run/facturier/noms"
+    echo 'BE0987654394 Martin' >"$peppol_run/facturier/clients"
+    said=$(cd "$peppol_run" && "$(unpacked facture-journal)/usr/bin/facture-journal" inscrire \
+        Martin20150305_1 >/dev/null && "$1" Martin20150305_1 2>&1 && echo "status 0")
+    same "status 0" "$said" &&
+        "$top/../shared/peppol/valider" "$peppol_run/Martin20150305_1.xml" >"$work/valider.log" 2>&1 ||
+        { sed 's/^/  /' "$work/valider.log"; return 1; }
+}
+check "facture-peppol: installed program: the e-invoice of the worked example passes the rules" \
+    makes_einvoice "$(unpacked facture-peppol)/usr/bin/facture-peppol"
+check "facture-peppol: control: Depends on the packages of its libraries" \
+    same_lines "$(library_packages "$(unpacked facture-peppol)/usr/bin/facture-peppol" | sort -u)" \
+    "$(names_only "$(field facture-peppol Depends)")"
 
 # The packages built from a clone of this tree (its last commit and the
 # changes to its files not yet committed), with the README's commands, at

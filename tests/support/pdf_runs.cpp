@@ -9,8 +9,7 @@
 #include <stdexcept>
 
 const char *programmePdf() {
-    const char *choisi = getenv("FACTURE_PDF_PROGRAMME");
-    return choisi != nullptr && *choisi != '\0' ? choisi : FACTURE_PDF_BINAIRE;
+    return programmeChoisi("FACTURE_PDF_PROGRAMME", FACTURE_PDF_BINAIRE);
 }
 
 FactureSauvee sauverFacture(const std::string &dialogue) {
@@ -71,8 +70,7 @@ std::string messagesPour(const std::vector<std::string> &fichiers, const std::st
 }
 
 const char *programmeJournal() {
-    const char *choisi = getenv("FACTURE_JOURNAL_PROGRAMME");
-    return choisi != nullptr && *choisi != '\0' ? choisi : FACTURE_JOURNAL_BINAIRE;
+    return programmeChoisi("FACTURE_JOURNAL_PROGRAMME", FACTURE_JOURNAL_BINAIRE);
 }
 
 Issue executerDans(const Lancement &lancement, const std::string &dossier) {

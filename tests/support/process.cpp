@@ -495,9 +495,13 @@ std::string resume(const Issue &issue) {
     return issue.delaiDepasse ? texte + " (time limit)" : texte;
 }
 
+const char *programmeChoisi(const char *variable, const char *construit) {
+    const char *choisi = getenv(variable);
+    return choisi != nullptr && *choisi != '\0' ? choisi : construit;
+}
+
 const char *programmeLivre() {
-    const char *choisi = getenv("FACTURE_PROGRAMME");
-    return choisi != nullptr && *choisi != '\0' ? choisi : FACTURE_BINAIRE;
+    return programmeChoisi("FACTURE_PROGRAMME", FACTURE_BINAIRE);
 }
 
 Execution executer(const Lancement &lancement) {

@@ -53,6 +53,11 @@
 // How long a child may take from fork to exec.
 constexpr std::chrono::seconds DELAI_DEMARRAGE{10};
 
+// The program named by the environment variable when it is set (the test
+// command points each at the release build, the one that ships), else
+// construit, this build's.
+const char *programmeChoisi(const char *variable, const char *construit);
+
 // The program whose runs the end-to-end tests judge: $FACTURE_PROGRAMME when
 // it is set (the test command points it at the release build, the one that
 // ships), else this build's facture.
