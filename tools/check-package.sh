@@ -309,9 +309,11 @@ makes_einvoice() { # program
     echo 'BE0987654394 Martin' >"$peppol_run/facturier/clients"
     said=$(cd "$peppol_run" && "$(unpacked facture-journal)/usr/bin/facture-journal" inscrire \
         Martin20150305_1 >/dev/null && "$1" Martin20150305_1 2>&1 && echo "status 0")
-    same "status 0" "$said" &&
-        "$top/../shared/peppol/valider" "$peppol_run/Martin20150305_1.xml" >"$work/valider.log" 2>&1 ||
-        { sed 's/^/  /' "$work/valider.log"; return 1; }
+    same "status 0" "$said" || return 1
+    "$top/../shared/peppol/valider" "$peppol_run/Martin20150305_1.xml" >"$work/valider.log" 2>&1 || {
+        sed 's/^/  /' "$work/valider.log"
+        return 1
+    }
 }
 check "facture-peppol: installed program: the e-invoice of the worked example passes the rules" \
     makes_einvoice "$(unpacked facture-peppol)/usr/bin/facture-peppol"

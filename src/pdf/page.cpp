@@ -311,7 +311,10 @@ void dessinerSommes(Page &page, const FactureMontree *montants) {
 std::string ibanImprime(const std::string &iban) {
     std::string texte;
     for (size_t debut = 0; debut < iban.size(); debut += 4) {
-        texte += (debut == 0 ? "" : " ") + iban.substr(debut, 4);
+        if (debut > 0) {
+            texte += ' ';
+        }
+        texte += iban.substr(debut, 4);
     }
     return texte;
 }
