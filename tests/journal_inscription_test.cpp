@@ -337,6 +337,8 @@ TEST(Inscrire, tueeAChaqueAppelLaSuivanteAcheveSansTrouNiDoublon) {
                    premiere + "exec " + STRACE + " -f -qq -o strace.log \"$0\" inscrire Autre_1",
                    programmeJournal()};
     releve.preparation = preparation;
+    // A sanitized build's leak check cannot run under ptrace.
+    releve.environnement = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     const Execution reference = executer(releve);
     ASSERT_EQ(0, reference.statut) << reference.erreurs;
     const std::map<std::string, int> appels =
@@ -355,6 +357,7 @@ TEST(Inscrire, tueeAChaqueAppelLaSuivanteAcheveSansTrouNiDoublon) {
                     "&& \"$0\" inscrire Apres_1 && rm -f facturier/.facture-journal-*.tmp",
                 programmeJournal()};
             lancement.preparation = preparation;
+            lancement.environnement = releve.environnement;
             const Execution run = executer(lancement);
             tuees += run.erreurs.find("killed 137") != std::string::npos ? 1 : 0;
             // A run killed once its number is printed has printed it.
