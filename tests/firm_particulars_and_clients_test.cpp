@@ -3,7 +3,9 @@
 // by line, each wrong line refused with its file, its line and why, and
 // the two files read safely from the ledger's folder. The valid VAT
 // numbers' check digits were computed apart (97 - first eight digits mod
-// 97, in Python); the IBANs are public examples, each also one digit off.
+// 97, in Python); the IBANs are public examples, each also one digit off,
+// and two that pass modulo 97 (computed in Python) with a digit where a
+// letter must be, or a letter where a digit must be.
 #include "companion/companion.hpp"
 #include "ledger/ledger.hpp"
 #include "support/bytes.hpp"
@@ -72,7 +74,8 @@ TEST(Iban, modulo97Verifie) {
         {"be68539007547034", false},
         {"BE685390075470", false},
         {"BE6X539007547034", false},
-        {"B168539007547034", false},
+        {"B138539007547034", false},
+        {"BEI6539007547034", false},
         {"BE685390075470340000000000000000000", false},
         {"", false},
     };
@@ -143,6 +146,11 @@ const CasEntreprise CAS_ENTREPRISE[] = {
      1,
      "numéro de TVA « BE012345674 » mal formé : BE et dix chiffres attendus"},
     {"tva vide", "tva =\n", {}, 1, "numéro de TVA «  » mal formé : BE et dix chiffres attendus"},
+    {"tva au pays sans majuscule seconde",
+     "tva = Be0123456749\n",
+     {},
+     1,
+     "numéro de TVA « Be0123456749 » mal formé : BE et dix chiffres attendus"},
     {"tva francaise",
      "tva = FR40303265045\n",
      {},
@@ -500,3 +508,17 @@ TEST(Chargement, contenuLu) {
 }
 
 } // namespace
+
+// A file whose size fstat does not give (0, as for /proc's) is still read
+// to its end: its whole first word reaches the judge, which quotes it.
+TEST(Chargement, fichierDeTailleInconnueLuJusquASaFin) {
+    const DossierCourant courant;
+    preparerDossier(courant.chemin(),
+                    {dossier("facturier"), lien("facturier/clients", "/proc/version")});
+    std::vector<ClientEntreprise> clients;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(chargerClients("facturier", &clients));
+    EXPECT_OCTETS("facture-journal: facturier/clients:1: numéro de TVA « Linux » mal formé : BE "
+                  "et dix chiffres attendus\n",
+                  testing::internal::GetCapturedStderr());
+}

@@ -287,6 +287,29 @@ TEST(Liste, sortieEnEchec) {
     EXPECT_EQ(listage.statut, STATUT_ECHEC);
 }
 
+// A listing of several blocks whose first write fails writes nothing more
+// (the later blocks would succeed) and tells the failure once.
+TEST(Liste, sortieEnEchecDesLePremierBloc) {
+    const DossierCourant courant;
+    preparerDossier(courant.chemin(), FICHIERS);
+    const Inscription premiere = quatreInscriptions()[0];
+    JournalDeTest journal;
+    for (uint64_t ordre = 1; ordre <= 2000; ++ordre) {
+        Inscription inscription = premiere;
+        inscription.ordre = ordre;
+        inscription.numero = numeroDansSerie(2015, static_cast<uint32_t>(ordre));
+        journal.inscriptions.push_back(inscription);
+    }
+    ASSERT_TRUE(lirePannes("ecrire:1:28", &injectionPdf));
+    const Listage listage = lister({}, &journal);
+    injectionPdf = {};
+    EXPECT_OCTETS("", listage.sortie);
+    EXPECT_OCTETS("facture-journal: sortie standard : écriture impossible (Aucun espace "
+                  "disponible sur le périphérique)\n",
+                  listage.erreurs);
+    EXPECT_EQ(listage.statut, STATUT_ECHEC);
+}
+
 // ---- The arguments ---------------------------------------------------------
 
 const std::string USAGE =

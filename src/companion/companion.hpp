@@ -75,8 +75,8 @@ std::string texteOuverture(int erreur);
 
 // Reads from descripteur to its end or to plafond bytes, whichever comes
 // first, each interrupted read retried, into octets; a read that fails
-// gives its errno in erreur and false.
-bool lireAuPlus(int descripteur, size_t plafond, std::string *octets, int *erreur);
+// gives its errno in erreur and false. attendus is the size fstat gave.
+bool lireAuPlus(int descripteur, size_t plafond, size_t attendus, std::string *octets, int *erreur);
 
 // Reads the file at chemin whole, as an invoice is read (opened without
 // waiting nor becoming a controlling terminal), if it is a regular file of

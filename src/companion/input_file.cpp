@@ -7,6 +7,7 @@
 #include "companion/companion.hpp"
 #include "companion/system.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,7 +52,8 @@ bool lireOctets(const std::string &chemin, int descripteur, std::string *octets)
         return refuser(chemin, texte);
     }
     int erreur = 0;
-    if (!lireAuPlus(descripteur, TAILLE_MAXIMALE, octets, &erreur)) {
+    if (!lireAuPlus(descripteur, TAILLE_MAXIMALE, static_cast<size_t>(etat.st_size), octets,
+                    &erreur)) {
         return refuser(chemin, "lecture impossible (" + texteErreur(erreur) + ")");
     }
     return true;
@@ -70,11 +72,19 @@ std::string texteOuverture(int erreur) {
 }
 
 // A file grown since fstat is read cut at the cap, and its reader refuses
-// what it cannot be.
-bool lireAuPlus(int descripteur, size_t plafond, std::string *octets, int *erreur) {
-    octets->resize(plafond);
+// what it cannot be. The buffer starts one byte past the size fstat gave
+// (a file of that size then ends at the next read, one at the cap is read
+// in one), and doubles only for a file that grows: a buffer as large as
+// the cap for each file (zeroed, up to 1 MiB for a ledger entry) would
+// cost more than reading it.
+bool lireAuPlus(int descripteur, size_t plafond, size_t attendus, std::string *octets,
+                int *erreur) {
+    octets->assign(std::min(plafond, attendus + 1), '\0');
     size_t lus = 0;
-    while (lus < octets->size()) {
+    while (lus < plafond) {
+        if (lus == octets->size()) {
+            octets->resize(std::min(plafond, 2 * lus));
+        }
         const ssize_t n = systeme::lire(descripteur, octets->data() + lus, octets->size() - lus);
         if (n == 0) {
             break;
@@ -109,7 +119,8 @@ bool lireFichierOrdinaire(const std::string &chemin, size_t plafond, std::string
         texte = "n'est pas un fichier ordinaire";
     } else if (static_cast<size_t>(etat.st_size) > plafond) {
         texte = "fichier trop grand (" + std::to_string(etat.st_size) + " octets)";
-    } else if (!lireAuPlus(descripteur, plafond, octets, &erreur)) {
+    } else if (!lireAuPlus(descripteur, plafond, static_cast<size_t>(etat.st_size), octets,
+                           &erreur)) {
         texte = "lecture impossible (" + texteErreur(erreur) + ")";
     }
     systeme::fermer(descripteur);

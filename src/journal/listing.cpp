@@ -437,8 +437,10 @@ bool lireOptionsListe(int argc, char **argv, OptionsListe *options) {
             return false;
         }
     }
-    return options->du <= options->au ||
-           refuserUsage("période vide : la date de --du suit celle de --au");
+    if (options->du > options->au) {
+        return refuserUsage("période vide : la date de --du suit celle de --au");
+    }
+    return true;
 }
 
 int listerJournal(const OptionsListe &options, const Parcours &parcourir) {
