@@ -2,7 +2,7 @@
 # Builds and runs every test, one line per stage with its time: the debug
 # build and its suite, the coverage of src/ (the suite again, counted by
 # gcov), the style checks, the release build and the end-to-end tests
-# again against the programs it ships, the two Debian packages, a bounded fuzz
+# again against the programs it ships, their Debian packages, a bounded fuzz
 # run, then the sanitizers' build and the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 # The stages run side by side, each as soon as what it needs is built;
@@ -349,7 +349,7 @@ rapporter "style (clang-format, clang-tidy)" style
 construit "build (release), installed stripped" build-release
 nomsLivres=$(cd "$livres/bin" && echo *)
 rapporter "end-to-end tests of the shipped ${nomsLivres// /, }" tests-release
-rapporter "Debian packages (facture, facture-pdf)" package
+rapporter "Debian packages (facture and its companions)" package
 if ((secondesFuzz == 0)); then
     libeller "fuzzing"
     echo "none    (FACTURE_FUZZ_SECONDS=0)"
