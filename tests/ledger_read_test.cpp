@@ -126,6 +126,22 @@ TEST(TrouverInscription, UneInscriptionDeplaceeEstRefusee) {
                   testing::internal::GetCapturedStderr());
 }
 
+// With no name link, the last entry is looked for: a look-up that fails
+// there fails the search, with its message, rather than say "not entered".
+TEST(TrouverInscription, UnEtatIllisibleDuJournalArreteLaRecherche) {
+    DossierCourant dossier;
+    preparerJournal({"A_1"}, 1);
+    std::optional<Inscription> trouvee;
+    injectionPdf.pannes = {{"examinerChemin", 1, EIO, 0}};
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(trouverInscription("facturier", "Martin20150305_1", &trouvee));
+    EXPECT_OCTETS("facture-journal: facturier/journal/000000001: état illisible (Erreur "
+                  "d'entrée/sortie)\n",
+                  testing::internal::GetCapturedStderr());
+    injectionPdf.pannes.clear();
+    EXPECT_FALSE(trouvee.has_value());
+}
+
 TEST(ParcourirJournal, ChaqueInscriptionDansLOrdre) {
     DossierCourant dossier;
     preparerJournal({"A_1", "B_1", "C_1"}, 3);

@@ -124,7 +124,10 @@ bool lireFichierOrdinaire(const std::string &chemin, size_t plafond, std::string
         texte = "lecture impossible (" + texteErreur(erreur) + ")";
     }
     systeme::fermer(descripteur);
-    return texte.empty() || refuser(chemin, texte);
+    if (!texte.empty()) {
+        return refuser(chemin, texte);
+    }
+    return true;
 }
 
 bool lireFichierFacture(const std::string &chemin, FactureLue *facture) {

@@ -236,9 +236,10 @@ bool inscrire(const std::string &chemin, Journal *journal) {
     if (journal->facturier != facturierDe(chemin)) {
         *journal = {facturierDe(chemin), 0};
     }
-    if (!creerDossier(journal->facturier + "/journal") ||
-        !creerDossier(journal->facturier + "/noms")) {
-        return false;
+    for (const char *dossier : {"/journal", "/noms"}) {
+        if (!creerDossier(journal->facturier + dossier)) {
+            return false;
+        }
     }
     int permis = 0;
     bool encore = true;
@@ -264,7 +265,8 @@ int commandeInscrire(int argc, char **argv) {
     Journal journal;
     bool tous = true;
     for (int i = 1; i < argc; ++i) {
-        tous = inscrire(argv[i], &journal) && tous;
+        const bool inscrit = inscrire(argv[i], &journal);
+        tous = inscrit && tous;
     }
     return tous ? STATUT_FAIT : STATUT_ECHEC;
 }

@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <glib.h>
 
 namespace {
@@ -64,12 +63,13 @@ template <typename Entier> bool entierCanonique(std::string_view texte, Entier *
 }
 
 // Days since 1 March of year 0, proleptic Gregorian calendar, as
-// H. Hinnant's days_from_civil counts them: any year, negative ones too.
+// H. Hinnant's days_from_civil counts them: any year, negative ones too; a
+// day or a month beyond the calendar counts on into the next ones.
 int64_t rangDuJour(const Jour &date) {
     const int64_t annee = date.annee - (date.mois <= 2 ? 1 : 0);
     const int64_t ere = (annee >= 0 ? annee : annee - 399) / 400;
     const int64_t anneeDeLEre = annee - ere * 400;
-    const int64_t moisDepuisMars = (date.mois + 9) % 12;
+    const int64_t moisDepuisMars = (int64_t{date.mois} + 9) % 12;
     const int64_t jourDeLAnnee = (153 * moisDepuisMars + 2) / 5 + date.jour - 1;
     const int64_t jourDeLEre =
         anneeDeLEre * 365 + anneeDeLEre / 4 - anneeDeLEre / 100 + jourDeLAnnee;
@@ -96,54 +96,48 @@ Jour jourDuRang(int64_t rang) {
 constexpr int64_t ANNEE_EXTREME = int64_t{1} << 33;
 
 // A day of the calendar written as the invoice writes it, and nothing else:
-// a day that the count of days gives back as it is.
+// its numbers, counted as days and written back, give the very text. A day
+// 0, a 31 of April or a month 13 comes back as another day, a 5 as 05. The
+// year is bounded first so that the count stays within its integers.
 bool lireJour(std::string_view texte, Jour *date) {
     const size_t premier = texte.find('/');
     const size_t second = texte.find('/', premier + 1);
     if (second == std::string_view::npos ||
         !entierCanonique(texte.substr(0, premier), &date->jour) ||
         !entierCanonique(texte.substr(premier + 1, second - premier - 1), &date->mois) ||
-        !entierCanonique(texte.substr(second + 1), &date->annee) || date->mois < 1 ||
-        date->mois > 12 || date->jour < 1 || date->annee <= -ANNEE_EXTREME ||
+        !entierCanonique(texte.substr(second + 1), &date->annee) || date->annee <= -ANNEE_EXTREME ||
         date->annee >= ANNEE_EXTREME) {
         return false;
     }
-    const Jour compte = jourDuRang(rangDuJour(*date));
-    return compte.jour == date->jour && compte.mois == date->mois && texteJour(*date) == texte;
+    return texteJour(jourDuRang(rangDuJour(*date))) == texte;
 }
 
 // ---- Names -------------------------------------------------------------
 
-// The bytes surUneLigne wrote, back; false for what it cannot write.
+// The bytes surUneLigne wrote, back; false for what it cannot write. Each
+// escape is undone as surUneLigne makes it; whatever else the text holds (a
+// raw control byte, an unknown escape, an octal of other digits) is judged
+// by writing the bytes back, which cannot give that text.
 bool lireEchappe(std::string_view texte, std::string *octets) {
+    const std::string_view lettres = LETTRES_DE_COMMANDE;
     octets->clear();
     for (size_t i = 0; i < texte.size(); ++i) {
-        const auto octet = static_cast<unsigned char>(texte[i]);
-        if (octet < ' ' || octet == 0x7f) {
-            return false;
-        }
-        if (octet != '\\') {
-            *octets += texte[i];
-            continue;
-        }
         const std::string_view reste = texte.substr(i + 1);
-        if (reste.starts_with('\\')) {
+        const size_t lettre = reste.empty() ? std::string_view::npos : lettres.find(reste[0]);
+        if (texte[i] != '\\') {
+            *octets += texte[i];
+        } else if (reste.starts_with('\\')) {
             *octets += '\\';
             i += 1;
-        } else if (const char *lettre =
-                       reste.empty() ? nullptr : strchr(LETTRES_DE_COMMANDE, reste[0]);
-                   lettre != nullptr && *lettre != '\0') {
-            *octets += static_cast<char>('\a' + (lettre - LETTRES_DE_COMMANDE));
+        } else if (lettre != std::string_view::npos) {
+            *octets += static_cast<char>('\a' + lettre);
             i += 1;
-        } else {
-            unsigned valeur = 0;
-            if (reste.size() < 3 || !std::all_of(reste.begin(), reste.begin() + 3,
-                                                 [](char c) { return c >= '0' && c <= '7'; })) {
-                return false;
-            }
-            valeur = (reste[0] - '0') * 64 + (reste[1] - '0') * 8 + (reste[2] - '0');
-            *octets += static_cast<char>(valeur);
+        } else if (reste.size() >= 3) {
+            *octets +=
+                static_cast<char>((reste[0] - '0') * 64 + (reste[1] - '0') * 8 + (reste[2] - '0'));
             i += 3;
+        } else {
+            return false;
         }
     }
     return surUneLigne(*octets) == texte;
@@ -228,26 +222,34 @@ bool champ(Lecteur *lecteur, std::string_view cle, std::string_view *valeur) {
     return true;
 }
 
-// A field whose value is checked by valide and kept as it is.
-template <typename Valide>
-bool champVerifie(Lecteur *lecteur, std::string_view cle, std::string *valeur, Valide valide) {
+// A field kept as it is, to be judged once the whole entry is read.
+bool champTel(Lecteur *lecteur, std::string_view cle, std::string *valeur) {
+    std::string_view texte;
+    const bool lu = champ(lecteur, cle, &texte);
+    *valeur = texte;
+    return lu;
+}
+
+// A field whose text lire judges and turns into its value.
+template <typename Lire>
+bool champLu(Lecteur *lecteur, std::string_view cle, std::string *valeur, Lire lire) {
     std::string_view texte;
     if (!champ(lecteur, cle, &texte)) {
         return false;
     }
-    if (!valide(texte)) {
+    if (!lire(texte, valeur)) {
         return refuser(lecteur, "« " + std::string(cle) + " » invalide");
     }
-    *valeur = texte;
     return true;
 }
 
-bool champEchappe(Lecteur *lecteur, std::string_view cle, std::string *valeur) {
-    std::string_view texte;
-    if (!champ(lecteur, cle, &texte)) {
-        return false;
-    }
-    return lireEchappe(texte, valeur) || refuser(lecteur, "« " + std::string(cle) + " » invalide");
+// A field whose value is checked by valide and kept as it is.
+template <typename Valide>
+bool champVerifie(Lecteur *lecteur, std::string_view cle, std::string *valeur, Valide valide) {
+    return champLu(lecteur, cle, valeur, [&](std::string_view texte, std::string *lu) {
+        *lu = texte;
+        return valide(texte);
+    });
 }
 
 bool dateCanonique(std::string_view texte) {
@@ -284,7 +286,10 @@ bool lireSeries(Lecteur *lecteur, std::vector<Serie> *series, std::string_view *
         }
         if (ligne.starts_with("controle ")) {
             *controle = ligne.substr(std::string_view("controle ").size());
-            return !series->empty() || refuser(lecteur, "aucune « serie » avant « controle »");
+            if (series->empty()) {
+                return refuser(lecteur, "aucune « serie » avant « controle »");
+            }
+            return true;
         }
         Serie serie{};
         if (!ligne.starts_with("serie ") || !lireSerie(ligne.substr(6), &serie)) {
@@ -309,13 +314,12 @@ bool lireChamps(Lecteur *lecteur, Inscription *lue) {
                std::to_string(lue->ordre) == texte;
     };
     // The number is judged against the series, once they are read.
-    const auto numero = [](std::string_view) { return true; };
     return champVerifie(lecteur, "ordre", &ordre, ordreValide) &&
-           champVerifie(lecteur, "numero", &lue->numero, numero) &&
-           champEchappe(lecteur, "fichier", &lue->fichier) &&
+           champTel(lecteur, "numero", &lue->numero) &&
+           champLu(lecteur, "fichier", &lue->fichier, lireEchappe) &&
            champVerifie(lecteur, "date", &lue->date, dateCanonique) &&
            champVerifie(lecteur, "echeance", &lue->echeance, dateCanonique) &&
-           champEchappe(lecteur, "client", &lue->client) &&
+           champLu(lecteur, "client", &lue->client, lireEchappe) &&
            champVerifie(lecteur, "tva-client", &lue->tvaClient, tvaClientCanonique) &&
            champVerifie(lecteur, "total-htva", &lue->totalHTVA, montantCanonique) &&
            champVerifie(lecteur, "tva", &lue->tva, montantCanonique) &&

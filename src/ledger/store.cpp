@@ -44,8 +44,10 @@ bool existe(const std::string &facturier, uint64_t ordre, bool *present) {
     const std::string chemin = cheminInscription(facturier, ordre);
     struct stat etat {};
     *present = systeme::examinerChemin(chemin.c_str(), &etat) == 0;
-    return *present || errno == ENOENT ||
-           refuser(chemin, "état illisible (" + texteErreur(errno) + ")");
+    if (!*present && errno != ENOENT) {
+        return refuser(chemin, "état illisible (" + texteErreur(errno) + ")");
+    }
+    return true;
 }
 
 } // namespace
