@@ -189,8 +189,9 @@ Lien lierEntree(const std::string &chemin, const std::string &temporaire,
     if (erreur == EPERM) {
         return Lien::PeutEtre;
     }
-    refuser(chemin, "inscription impossible dans « " + surUneLigne(entree) + " » (" +
-                        texteErreur(erreur) + ")");
+    const std::string message =
+        "inscription impossible dans « " + surUneLigne(entree) + " » (" + texteErreur(erreur) + ")";
+    refuser(chemin, message);
     return Lien::Refuse;
 }
 
