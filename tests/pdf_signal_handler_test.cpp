@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,29 @@ namespace {
 // The name of an entry, without its folder.
 std::string sansDossier(const std::string &chemin) {
     return chemin.substr(chemin.rfind('/') + 1);
+}
+
+// What the handler leaves of SIGURG, held blocked while it runs: whether
+// the signal raised again is pending, and whether its action is the
+// default again.
+struct Relance {
+    bool pendant;
+    bool parDefaut;
+};
+
+Relance nettoyerSurSigurg() {
+    sigset_t urg;
+    sigemptyset(&urg);
+    sigaddset(&urg, SIGURG);
+    sigset_t ancien;
+    sigprocmask(SIG_BLOCK, &urg, &ancien);
+    nettoyer(SIGURG);
+    sigset_t pendants;
+    sigpending(&pendants);
+    struct sigaction action {};
+    sigaction(SIGURG, nullptr, &action);
+    sigprocmask(SIG_SETMASK, &ancien, nullptr);
+    return {sigismember(&pendants, SIGURG) == 1, action.sa_handler == SIG_DFL};
 }
 
 TEST(GestionnaireDeSignal, OteLeFichierRetenuSeulEtRelanceLeSignal) {
@@ -37,23 +62,35 @@ TEST(GestionnaireDeSignal, OteLeFichierRetenuSeulEtRelanceLeSignal) {
         if (oublie) {
             oublierTemporaire();
         }
-        sigset_t urg;
-        sigemptyset(&urg);
-        sigaddset(&urg, SIGURG);
-        sigset_t ancien;
-        sigprocmask(SIG_BLOCK, &urg, &ancien);
-        nettoyer(SIGURG);
-        sigset_t pendants;
-        sigpending(&pendants);
-        struct sigaction action {};
-        sigaction(SIGURG, nullptr, &action);
-        sigprocmask(SIG_SETMASK, &ancien, nullptr);
-        EXPECT_EQ(sigismember(&pendants, SIGURG), 1);
-        EXPECT_EQ(action.sa_handler, SIG_DFL);
+        const Relance relance = nettoyerSurSigurg();
+        EXPECT_TRUE(relance.pendant);
+        EXPECT_TRUE(relance.parDefaut);
         const std::vector<Entree> laisses =
             oublie ? std::vector<Entree>{fichier(sansDossier(nom), "")} : std::vector<Entree>{};
         EXPECT_EQ(decrire(laisses), decrire(inventorier(dossier.chemin())));
     }
+}
+
+// The longest name open takes, PATH_MAX less its ending byte, is held
+// whole: the handler removes that very file. Its folder is made of nested
+// folders, each name under NAME_MAX.
+TEST(GestionnaireDeSignal, OteLeFichierAuNomLePlusLong) {
+    const DossierTemporaire dossier;
+    const std::string fin = "/.facture-pdf-" + std::to_string(getpid()) + "-0.tmp";
+    std::string profond = dossier.chemin();
+    const auto manque = [&] { return PATH_MAX - 1 - fin.size() - profond.size(); };
+    while (manque() > 0) {
+        profond += "/" + std::string(manque() > 201 ? 100 : manque() - 1, 'd');
+        ASSERT_EQ(mkdir(profond.c_str(), 0700), 0) << profond.size();
+    }
+    std::string nom;
+    const int descripteur = creerTemporaire(profond, &nom);
+    ASSERT_GE(descripteur, 0);
+    close(descripteur);
+    ASSERT_EQ(nom, profond + fin);
+    ASSERT_EQ(nom.size(), 4095U);
+    EXPECT_TRUE(nettoyerSurSigurg().pendant);
+    EXPECT_EQ(decrire({}), decrire(inventorier(profond)));
 }
 
 // A line of /proc/PID/status, such as "SigBlk:\t0000000000004007".

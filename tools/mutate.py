@@ -519,11 +519,13 @@ def key(mutant):
 
 def lapsed(mutants, judged, made):
     """The entries of the files given that name none of their mutations any
-    more, and those whose mutation the suite caught."""
+    more, and those whose mutation the suite caught. Two lines written
+    alike share an entry: it lapses only when neither survives."""
     paths = {path for path, _ in made}
     gone = [k for k in judged if k[0] in paths and k not in made]
-    caught = [key(m) for m in mutants if m.status == "caught" and key(m) in judged]
-    return gone, caught
+    surviving = {key(m) for m in mutants if m.status == "survived"}
+    caught = {key(m) for m in mutants if m.status == "caught" and key(m) in judged}
+    return gone, sorted(caught - surviving)
 
 
 def summary(mutants, elapsed, judged, made):
