@@ -181,6 +181,10 @@ TEST(GestionnaireDeSignal, UnSecondSignalAttendLaFinDuPremier) {
         if (travailleur == 0) {
             travailler(rapport[1], jeton[0], pret[1]);
         }
+        // Held as a worker, -1 would have the handler signal every process.
+        if (travailleur < 0) {
+            _exit(127);
+        }
         close(rapport[1]);
         close(jeton[0]);
         attendreUnSignal(dossier.chemin(), travailleur, pret[1]);

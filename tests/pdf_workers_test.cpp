@@ -384,6 +384,11 @@ std::pair<std::string, std::string> dansUnEnfant(const std::function<int()> &cor
     const DossierTemporaire dossier;
     const std::string journal = dossier.chemin() + "/erreurs";
     const pid_t enfant = fork();
+    // No child: kill(2) and waitpid(2) are never given -1, which would
+    // reach every process.
+    if (enfant < 0) {
+        return {"", "fork impossible"};
+    }
     if (enfant == 0) {
         if (freopen(journal.c_str(), "w", stderr) == nullptr) {
             _exit(127);

@@ -423,10 +423,19 @@ def build(tree, options):
     return status == 0, output
 
 
+# A fault can give kill(2) the number -1 (a worker's number taken from a
+# failed fork): run by root, it would end every process of the machine.
+# Root's suite runs in a PID namespace of its own, with its own /proc,
+# where such a signal reaches the suite's processes alone; --kill-child
+# ends them all when the run is stopped.
+CONFINED = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+            if os.geteuid() == 0 else [])
+
+
 def suite(tree, options, numbers=None):
     """The suite, or the tests of those numbers alone."""
-    command = ["ctest", "--preset", options.preset, "-j", str(options.jobs), "--stop-on-failure",
-               "--timeout", str(options.timeout)]
+    command = CONFINED + ["ctest", "--preset", options.preset, "-j", str(options.jobs),
+                          "--stop-on-failure", "--timeout", str(options.timeout)]
     if numbers is not None:
         command += ["-I", "0,0,0," + ",".join(map(str, numbers))]
     status, output = run(command, tree, 20 * options.timeout)
