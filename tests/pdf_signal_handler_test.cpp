@@ -17,6 +17,7 @@
 #include <climits>
 #include <csignal>
 #include <fstream>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,79 @@ TEST(GestionnaireDeSignal, UnSecondSignalAttendLaFinDuPremier) {
     close(rapport[0]);
     EXPECT_OCTETS("", recus);
     EXPECT_EQ(decrire({}), decrire(inventorier(dossier.chemin())));
+}
+
+// In a PID namespace of its own, whose process 1 is the sentinel: a worker
+// knows the process 1 as a worker, forgets its workers as a new worker
+// does, then runs the handler for SIGINT, held. Ends with 0 once both have
+// ended.
+[[noreturn]] void signalerDansUnEspace(int rapport) {
+    int jeton[2];
+    int pret[2];
+    if (unshare(CLONE_NEWPID) != 0 || pipe(jeton) != 0 || pipe(pret) != 0) {
+        _exit(126);
+    }
+    const pid_t sentinelle = fork();
+    if (sentinelle == 0) {
+        close(jeton[1]);
+        close(pret[0]);
+        travailler(rapport, jeton[0], pret[1]);
+    }
+    close(jeton[0]);
+    close(pret[1]);
+    close(rapport);
+    char octet = 0;
+    if (sentinelle < 0 || read(pret[0], &octet, 1) != 1) {
+        _exit(125);
+    }
+    const pid_t travailleur = fork();
+    if (travailleur == 0) {
+        retenirTravailleur(0, 1);
+        oublierTravailleurs();
+        sigset_t interruption;
+        sigemptyset(&interruption);
+        sigaddset(&interruption, SIGINT);
+        sigprocmask(SIG_BLOCK, &interruption, nullptr);
+        nettoyer(SIGINT);
+        _exit(0);
+    }
+    close(jeton[1]);
+    int etat = 0;
+    const bool fini = travailleur > 0 && waitpid(travailleur, &etat, 0) == travailleur &&
+                      WIFEXITED(etat) && WEXITSTATUS(etat) == 0;
+    waitpid(sentinelle, nullptr, 0);
+    _exit(fini ? 0 : 124);
+}
+
+// A new worker forgets the workers of the process it was started from: on
+// a signal, its handler signals none of them, nor the process 1 (init, to
+// which a slot left at 1 would send the signal). The process 1 here is a
+// sentinel of the test's, which writes down each signal it gets.
+TEST(GestionnaireDeSignal, UnTravailleurNeSignalePersonne) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a PID namespace";
+    }
+    int rapport[2];
+    ASSERT_EQ(pipe(rapport), 0);
+    Processus espace;
+    espace.pid = fork();
+    if (espace.pid == 0) {
+        close(rapport[0]);
+        signalerDansUnEspace(rapport[1]);
+    }
+    close(rapport[1]);
+    ASSERT_GT(espace.pid, 0);
+    int etat = 0;
+    ASSERT_EQ(waitpid(espace.pid, &etat, 0), espace.pid);
+    espace.pid = -1;
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+    std::string recus;
+    char octet = 0;
+    while (read(rapport[0], &octet, 1) == 1) {
+        recus += octet;
+    }
+    close(rapport[0]);
+    EXPECT_OCTETS("", recus);
 }
 
 } // namespace
