@@ -337,6 +337,7 @@ struct Reprise {
     std::vector<std::string> faits; // per file: "T" by a worker, "P" by the first process,
                                     // "-" reported for want of threads, "K" its worker killed
     int statut;
+    const char *pannes = ""; // the seam's failures, as lirePannes reads them
 };
 
 constexpr size_t JAMAIS = static_cast<size_t>(-1);
@@ -411,6 +412,9 @@ std::pair<std::string, std::string> dansUnEnfant(const std::function<int()> &cor
 std::pair<std::string, std::string> repartirDansUnEnfant(const Reprise &cas) {
     const Noms noms = fichiers(cas.fichiers);
     return dansUnEnfant([&] {
+        if (!lirePannes(cas.pannes, &injectionPdf)) {
+            return 127;
+        }
         return repartir(noms.arguments, cas.travaux, [&](size_t debut, size_t fin, bool marquer) {
             if (marquer) {
                 faireDansUnTravailleur(noms, conduiteDe(cas, debut), debut, fin);
@@ -467,6 +471,14 @@ const Reprise REPRISES[] = {
      JAMAIS,
      suite({repete("T", 5), repete("P", 3), repete("T", 4)}),
      0},
+    {"un travailleur qui ne peut suivre son parent rend sa part et aucun autre ne nait",
+     12,
+     3,
+     {},
+     JAMAIS,
+     repete("P", 12),
+     0,
+     "suivreParent:1:22"},
     {"un travailleur mort avant d'etre pret a ses fichiers signales et aucun autre ne nait",
      12,
      3,
