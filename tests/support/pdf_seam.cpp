@@ -159,9 +159,13 @@ int suivreParent(int signal) {
     return enEchec("suivreParent") ? -1 : prctl(PR_SET_PDEATHSIG, signal);
 }
 
-// Its failure is a parent already gone: the process was given to init.
+// Its failure is a parent already gone: the process was given to init,
+// or to the reaper of the number chosen.
 pid_t parent() {
-    return enEchec("parent") ? 1 : getppid();
+    if (enEchec("parent")) {
+        return errno != 0 ? errno : 1;
+    }
+    return getppid();
 }
 
 int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {
