@@ -25,6 +25,7 @@
 #include <functional>
 #include <glib.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -520,6 +521,58 @@ TEST_P(RepriseDesFichiers, ChaqueFichierEstFaitOuSignaleASaPlace) {
 }
 
 INSTANCIER_TABLE(Reprises, RepriseDesFichiers, REPRISES);
+
+// In the process 1 of a PID namespace of its own, so that nothing it
+// signals is outside it: a child that has ended, not yet reaped; then a
+// call whose worker cannot be started, and whose first process runs the
+// handler (for SIGURG, held) as its first file. Gives 0 when the child
+// is still there to be reaped: the handler waited for no worker.
+int sansTravailleurLeGestionnaireNAttendPersonne() {
+    const pid_t fini = fork();
+    if (fini == 0) {
+        _exit(0);
+    }
+    siginfo_t info{};
+    if (fini < 0 || waitid(P_PID, static_cast<id_t>(fini), &info, WEXITED | WNOWAIT) != 0 ||
+        !lirePannes("bifurquer:1:11", &injectionPdf)) {
+        return 125;
+    }
+    const Noms noms = fichiers(12);
+    repartir(noms.arguments, 3, [](size_t, size_t, bool) {
+        sigset_t urg;
+        sigemptyset(&urg);
+        sigaddset(&urg, SIGURG);
+        sigprocmask(SIG_BLOCK, &urg, nullptr);
+        nettoyer(SIGURG);
+        return STATUT_FAIT;
+    });
+    return waitpid(fini, nullptr, WNOHANG) == fini ? 0 : 1;
+}
+
+// A worker that cannot be started is never held as one: the handler,
+// should a signal come, neither signals nor waits for the -1 a failed
+// fork gives, which would reach every process and any child.
+TEST(Travailleurs, UnTravailleurQuiNePeutNaitreNEstPasRetenu) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a PID namespace";
+    }
+    const auto [erreurs, fin] = dansUnEnfant([] {
+        if (unshare(CLONE_NEWPID) != 0) {
+            return 126;
+        }
+        const pid_t premier = fork();
+        if (premier == 0) {
+            _exit(sansTravailleurLeGestionnaireNAttendPersonne());
+        }
+        int etat = 0;
+        if (premier < 0 || waitpid(premier, &etat, 0) != premier || !WIFEXITED(etat)) {
+            return 124;
+        }
+        return WEXITSTATUS(etat);
+    });
+    EXPECT_OCTETS("", erreurs);
+    EXPECT_EQ(fin, "exit 0");
+}
 
 // The child of that real user alone, under a limit of one process: no
 // thread can start. Its effective user stays root, without capabilities,
