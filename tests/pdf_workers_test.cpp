@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <glib.h>
@@ -526,7 +527,8 @@ INSTANCIER_TABLE(Reprises, RepriseDesFichiers, REPRISES);
 // signals is outside it: a child that has ended, not yet reaped; then a
 // call whose worker cannot be started, and whose first process runs the
 // handler (for SIGURG, held) as its first file. Gives 0 when the child
-// is still there to be reaped: the handler waited for no worker.
+// is still there to be reaped (the handler waited for no worker) and the
+// call left no descriptor open, 1 or 2 when not.
 int sansTravailleurLeGestionnaireNAttendPersonne() {
     const pid_t fini = fork();
     if (fini == 0) {
@@ -538,6 +540,11 @@ int sansTravailleurLeGestionnaireNAttendPersonne() {
         return 125;
     }
     const Noms noms = fichiers(12);
+    const auto descripteurs = [] {
+        const std::filesystem::directory_iterator ouverts("/proc/self/fd");
+        return std::distance(begin(ouverts), end(ouverts));
+    };
+    const auto avant = descripteurs();
     repartir(noms.arguments, 3, [](size_t, size_t, bool) {
         sigset_t urg;
         sigemptyset(&urg);
@@ -546,13 +553,17 @@ int sansTravailleurLeGestionnaireNAttendPersonne() {
         nettoyer(SIGURG);
         return STATUT_FAIT;
     });
-    return waitpid(fini, nullptr, WNOHANG) == fini ? 0 : 1;
+    if (waitpid(fini, nullptr, WNOHANG) != fini) {
+        return 1;
+    }
+    return descripteurs() == avant ? 0 : 2;
 }
 
 // A worker that cannot be started is never held as one: the handler,
 // should a signal come, neither signals nor waits for the -1 a failed
-// fork gives, which would reach every process and any child.
-TEST(Travailleurs, UnTravailleurQuiNePeutNaitreNEstPasRetenu) {
+// fork gives, which would reach every process and any child. Its pipe is
+// closed.
+TEST(Travailleurs, UnTravailleurQuiNePeutNaitreNeLaisseRien) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can make a PID namespace";
     }
