@@ -103,6 +103,8 @@ const Lot LOTS[] = {
      factures(0, 15, false), sansFils(noms(0, 15)), 1, factures(0, 15, false), "creerFil:5:11"},
     {"les tubes lus tour a tour quand poll manque de memoire", noms(0, 15), factures(0, 15, false),
      "", 0, factures(0, 15, true), "guetter:1:12,guetter:2:12,guetter:3:12,guetter:9:12"},
+    {"les tubes lus tour a tour quand poll manque toujours de memoire", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "guetter:0:12"},
     {"un travailleur qui ne peut suivre son parent rend sa part", noms(0, 15),
      factures(0, 15, false), "", 0, factures(0, 15, true), "suivreParent:1:22"},
     {"un travailleur qui ne peut ecrire dans son tube rend sa part", noms(0, 15),

@@ -47,7 +47,7 @@ namespace {
 const PanneChoisie *panneDe(const char *appel) {
     const PanneChoisie *choisie = nullptr;
     for (PanneChoisie &panne : injectionPdf.pannes) {
-        if (panne.appel == appel && ++panne.vus == panne.rang) {
+        if (panne.appel == appel && (++panne.vus == panne.rang || panne.rang == 0)) {
             choisie = &panne;
         }
     }
