@@ -567,6 +567,99 @@ int sansTravailleurLeGestionnaireNAttendPersonne() {
     return descripteurs() == avant ? 0 : 2;
 }
 
+// A process of a PID namespace of the test's that writes down on rapport
+// each SIGINT it gets, says on pret that it listens, and ends once jeton
+// is closed.
+int rapportDeLaSentinelle = -1;
+[[noreturn]] void sentinelle(int rapport, int jeton, int pret) {
+    rapportDeLaSentinelle = rapport;
+    struct sigaction action {};
+    action.sa_handler = [](int) { (void)!write(rapportDeLaSentinelle, "i", 1); };
+    sigaction(SIGINT, &action, nullptr);
+    (void)!write(pret, "s", 1);
+    char octet = 0;
+    while (read(jeton, &octet, 1) != 0) {
+    }
+    _exit(0);
+}
+
+// In a PID namespace whose process 1 and process 2 are sentinels: a call
+// of two workers, each marking its files made, then the handler for
+// SIGINT, held, in the first process. Gives 0 once all have ended.
+int apresSesTravailleursDansUnEspace(int rapport) {
+    int jeton[2];
+    int pret[2];
+    if (unshare(CLONE_NEWPID) != 0 || pipe(jeton) != 0 || pipe(pret) != 0) {
+        return 126;
+    }
+    std::vector<pid_t> sentinelles;
+    for (int i = 0; i < 2; ++i) {
+        sentinelles.push_back(fork());
+        if (sentinelles.back() == 0) {
+            close(jeton[1]);
+            sentinelle(rapport, jeton[0], pret[1]);
+        }
+    }
+    close(jeton[0]);
+    char octet = 0;
+    if (sentinelles[0] < 0 || sentinelles[1] < 0 || read(pret[0], &octet, 1) != 1 ||
+        read(pret[0], &octet, 1) != 1) {
+        return 125;
+    }
+    const pid_t premier = fork();
+    if (premier == 0) {
+        close(jeton[1]);
+        const Noms noms = fichiers(8);
+        repartir(noms.arguments, 2, [](size_t debut, size_t fin, bool marquer) {
+            marquerPret();
+            for (size_t i = debut; marquer && i < fin; ++i) {
+                marquerFichier(true);
+            }
+            return STATUT_FAIT;
+        });
+        sigset_t interruption;
+        sigemptyset(&interruption);
+        sigaddset(&interruption, SIGINT);
+        sigprocmask(SIG_BLOCK, &interruption, nullptr);
+        nettoyer(SIGINT);
+        _exit(0);
+    }
+    int etat = 0;
+    const bool fini = premier > 0 && waitpid(premier, &etat, 0) == premier && WIFEXITED(etat) &&
+                      WEXITSTATUS(etat) == 0;
+    close(jeton[1]);
+    // The namespace's process 1 ends only once every other is reaped.
+    waitpid(sentinelles[1], nullptr, 0);
+    waitpid(sentinelles[0], nullptr, 0);
+    return fini ? 0 : 124;
+}
+
+// Each worker is let go of once it has ended: a signal that comes
+// afterwards has the handler signal none, nor the process 1 nor every
+// process, which a slot left at 1 or -1 would. The sentinels of the
+// namespace write down what they get.
+TEST(Travailleurs, UnTravailleurFiniNEstPlusRetenu) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a PID namespace";
+    }
+    int rapport[2];
+    ASSERT_EQ(pipe(rapport), 0);
+    const auto [erreurs, fin] = dansUnEnfant([&] {
+        close(rapport[0]);
+        return apresSesTravailleursDansUnEspace(rapport[1]);
+    });
+    close(rapport[1]);
+    std::string recus;
+    char octet = 0;
+    while (read(rapport[0], &octet, 1) == 1) {
+        recus += octet;
+    }
+    close(rapport[0]);
+    EXPECT_OCTETS("", erreurs);
+    EXPECT_EQ(fin, "exit 0");
+    EXPECT_OCTETS("", recus);
+}
+
 // A worker that cannot be started is never held as one: the handler,
 // should a signal come, neither signals nor waits for the -1 a failed
 // fork gives, which would reach every process and any child. Its pipe is
