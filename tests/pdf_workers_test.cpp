@@ -531,6 +531,12 @@ TEST_P(RepriseDesFichiers, ChaqueFichierEstFaitOuSignaleASaPlace) {
 
 INSTANCIER_TABLE(Reprises, RepriseDesFichiers, REPRISES);
 
+// The descriptors this process has open.
+std::ptrdiff_t descripteursOuverts() {
+    const std::filesystem::directory_iterator ouverts("/proc/self/fd");
+    return std::distance(begin(ouverts), end(ouverts));
+}
+
 // In the process 1 of a PID namespace of its own, so that nothing it
 // signals is outside it: a child that has ended, not yet reaped; then a
 // call whose worker cannot be started, and whose first process runs the
@@ -548,11 +554,7 @@ int sansTravailleurLeGestionnaireNAttendPersonne() {
         return 125;
     }
     const Noms noms = fichiers(12);
-    const auto descripteurs = [] {
-        const std::filesystem::directory_iterator ouverts("/proc/self/fd");
-        return std::distance(begin(ouverts), end(ouverts));
-    };
-    const auto avant = descripteurs();
+    const auto avant = descripteursOuverts();
     repartir(noms.arguments, 3, [](size_t, size_t, bool) {
         sigset_t urg;
         sigemptyset(&urg);
@@ -564,7 +566,7 @@ int sansTravailleurLeGestionnaireNAttendPersonne() {
     if (waitpid(fini, nullptr, WNOHANG) != fini) {
         return 1;
     }
-    return descripteurs() == avant ? 0 : 2;
+    return descripteursOuverts() == avant ? 0 : 2;
 }
 
 // A process of a PID namespace of the test's that writes down on rapport
@@ -585,7 +587,8 @@ int rapportDeLaSentinelle = -1;
 
 // In a PID namespace whose process 1 and process 2 are sentinels: a call
 // of two workers, each marking its files made, then the handler for
-// SIGINT, held, in the first process. Gives 0 once all have ended.
+// SIGINT, held, in the first process. Gives 0 once all have ended, the
+// first process with no descriptor left open by the call (its pipes).
 int apresSesTravailleursDansUnEspace(int rapport) {
     int jeton[2];
     int pret[2];
@@ -610,6 +613,7 @@ int apresSesTravailleursDansUnEspace(int rapport) {
     if (premier == 0) {
         close(jeton[1]);
         const Noms noms = fichiers(8);
+        const std::ptrdiff_t avant = descripteursOuverts();
         repartir(noms.arguments, 2, [](size_t debut, size_t fin, bool marquer) {
             marquerPret();
             for (size_t i = debut; marquer && i < fin; ++i) {
@@ -622,7 +626,7 @@ int apresSesTravailleursDansUnEspace(int rapport) {
         sigaddset(&interruption, SIGINT);
         sigprocmask(SIG_BLOCK, &interruption, nullptr);
         nettoyer(SIGINT);
-        _exit(0);
+        _exit(descripteursOuverts() == avant ? 0 : 3);
     }
     int etat = 0;
     const bool fini = premier > 0 && waitpid(premier, &etat, 0) == premier && WIFEXITED(etat) &&
