@@ -103,6 +103,8 @@ const Lot LOTS[] = {
      factures(0, 15, false), sansFils(noms(0, 15)), 1, factures(0, 15, false), "creerFil:5:11"},
     {"les tubes lus tour a tour quand poll manque de memoire", noms(0, 15), factures(0, 15, false),
      "", 0, factures(0, 15, true), "guetter:1:12,guetter:2:12,guetter:3:12,guetter:9:12"},
+    {"les tubes lus tour a tour quand poll manque toujours de memoire", noms(0, 15),
+     factures(0, 15, false), "", 0, factures(0, 15, true), "guetter:0:12"},
     {"un travailleur qui ne peut suivre son parent rend sa part", noms(0, 15),
      factures(0, 15, false), "", 0, factures(0, 15, true), "suivreParent:1:22"},
     {"un travailleur qui ne peut ecrire dans son tube rend sa part", noms(0, 15),
@@ -153,20 +155,24 @@ TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
 
 // A worker whose first process is already gone as it starts ends at
 // once: the first process, here still alive, reports its files and makes
-// the others itself.
+// the others itself. The worker was given to init, or to a reaper whose
+// number is above every process's (pid_max's largest, 2^22).
 TEST(TravailleurOrphelin, FinitSansRienFaire_essai) {
-    Lancement lancement =
-        lancementPdf(ensemble<std::string>({{"-j", "4"}, noms(0, 15)}), factures(0, 15, false));
-    surLaCouture(&lancement, "parent:1:0");
-    const Execution run = executer(lancement);
-    EXPECT_OCTETS(
-        messagesPour(noms(0, 3),
-                     "PDF non fait : le processus qui le faisait a fini avant lui (état 1)"),
-        run.erreurs);
-    EXPECT_EQ(resume(run), "exit 1");
-    EXPECT_OCTETS("", run.sortie);
-    EXPECT_EQ(decrire(ensemble<Entree>({factures(0, 3, false), factures(4, 15, true)})),
-              decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+    for (const char *panne : {"parent:1:0", "parent:1:4194304"}) {
+        SCOPED_TRACE(panne);
+        Lancement lancement =
+            lancementPdf(ensemble<std::string>({{"-j", "4"}, noms(0, 15)}), factures(0, 15, false));
+        surLaCouture(&lancement, panne);
+        const Execution run = executer(lancement);
+        EXPECT_OCTETS(
+            messagesPour(noms(0, 3),
+                         "PDF non fait : le processus qui le faisait a fini avant lui (état 1)"),
+            run.erreurs);
+        EXPECT_EQ(resume(run), "exit 1");
+        EXPECT_OCTETS("", run.sortie);
+        EXPECT_EQ(decrire(ensemble<Entree>({factures(0, 3, false), factures(4, 15, true)})),
+                  decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+    }
 }
 
 // ---- A call stopped from outside ----------------------------------------

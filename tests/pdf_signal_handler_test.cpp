@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fstream>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +27,29 @@ namespace {
 // The name of an entry, without its folder.
 std::string sansDossier(const std::string &chemin) {
     return chemin.substr(chemin.rfind('/') + 1);
+}
+
+// What the handler leaves of SIGURG, held blocked while it runs: whether
+// the signal raised again is pending, and whether its action is the
+// default again.
+struct Relance {
+    bool pendant;
+    bool parDefaut;
+};
+
+Relance nettoyerSurSigurg() {
+    sigset_t urg;
+    sigemptyset(&urg);
+    sigaddset(&urg, SIGURG);
+    sigset_t ancien;
+    sigprocmask(SIG_BLOCK, &urg, &ancien);
+    nettoyer(SIGURG);
+    sigset_t pendants;
+    sigpending(&pendants);
+    struct sigaction action {};
+    sigaction(SIGURG, nullptr, &action);
+    sigprocmask(SIG_SETMASK, &ancien, nullptr);
+    return {sigismember(&pendants, SIGURG) == 1, action.sa_handler == SIG_DFL};
 }
 
 TEST(GestionnaireDeSignal, OteLeFichierRetenuSeulEtRelanceLeSignal) {
@@ -37,23 +63,35 @@ TEST(GestionnaireDeSignal, OteLeFichierRetenuSeulEtRelanceLeSignal) {
         if (oublie) {
             oublierTemporaire();
         }
-        sigset_t urg;
-        sigemptyset(&urg);
-        sigaddset(&urg, SIGURG);
-        sigset_t ancien;
-        sigprocmask(SIG_BLOCK, &urg, &ancien);
-        nettoyer(SIGURG);
-        sigset_t pendants;
-        sigpending(&pendants);
-        struct sigaction action {};
-        sigaction(SIGURG, nullptr, &action);
-        sigprocmask(SIG_SETMASK, &ancien, nullptr);
-        EXPECT_EQ(sigismember(&pendants, SIGURG), 1);
-        EXPECT_EQ(action.sa_handler, SIG_DFL);
+        const Relance relance = nettoyerSurSigurg();
+        EXPECT_TRUE(relance.pendant);
+        EXPECT_TRUE(relance.parDefaut);
         const std::vector<Entree> laisses =
             oublie ? std::vector<Entree>{fichier(sansDossier(nom), "")} : std::vector<Entree>{};
         EXPECT_EQ(decrire(laisses), decrire(inventorier(dossier.chemin())));
     }
+}
+
+// The longest name open takes, PATH_MAX less its ending byte, is held
+// whole: the handler removes that very file. Its folder is made of nested
+// folders, each name under NAME_MAX.
+TEST(GestionnaireDeSignal, OteLeFichierAuNomLePlusLong) {
+    const DossierTemporaire dossier;
+    const std::string fin = "/.facture-pdf-" + std::to_string(getpid()) + "-0.tmp";
+    std::string profond = dossier.chemin();
+    const auto manque = [&] { return PATH_MAX - 1 - fin.size() - profond.size(); };
+    while (manque() > 0) {
+        profond += "/" + std::string(manque() > 201 ? 100 : manque() - 1, 'd');
+        ASSERT_EQ(mkdir(profond.c_str(), 0700), 0) << profond.size();
+    }
+    std::string nom;
+    const int descripteur = creerTemporaire(profond, &nom);
+    ASSERT_GE(descripteur, 0);
+    close(descripteur);
+    ASSERT_EQ(nom, profond + fin);
+    ASSERT_EQ(nom.size(), 4095U);
+    EXPECT_TRUE(nettoyerSurSigurg().pendant);
+    EXPECT_EQ(decrire({}), decrire(inventorier(profond)));
 }
 
 // A line of /proc/PID/status, such as "SigBlk:\t0000000000004007".
@@ -144,6 +182,10 @@ TEST(GestionnaireDeSignal, UnSecondSignalAttendLaFinDuPremier) {
         if (travailleur == 0) {
             travailler(rapport[1], jeton[0], pret[1]);
         }
+        // Held as a worker, -1 would have the handler signal every process.
+        if (travailleur < 0) {
+            _exit(127);
+        }
         close(rapport[1]);
         close(jeton[0]);
         attendreUnSignal(dossier.chemin(), travailleur, pret[1]);
@@ -176,6 +218,79 @@ TEST(GestionnaireDeSignal, UnSecondSignalAttendLaFinDuPremier) {
     close(rapport[0]);
     EXPECT_OCTETS("", recus);
     EXPECT_EQ(decrire({}), decrire(inventorier(dossier.chemin())));
+}
+
+// In a PID namespace of its own, whose process 1 is the sentinel: a worker
+// knows the process 1 as a worker, forgets its workers as a new worker
+// does, then runs the handler for SIGINT, held. Ends with 0 once both have
+// ended.
+[[noreturn]] void signalerDansUnEspace(int rapport) {
+    int jeton[2];
+    int pret[2];
+    if (unshare(CLONE_NEWPID) != 0 || pipe(jeton) != 0 || pipe(pret) != 0) {
+        _exit(126);
+    }
+    const pid_t sentinelle = fork();
+    if (sentinelle == 0) {
+        close(jeton[1]);
+        close(pret[0]);
+        travailler(rapport, jeton[0], pret[1]);
+    }
+    close(jeton[0]);
+    close(pret[1]);
+    close(rapport);
+    char octet = 0;
+    if (sentinelle < 0 || read(pret[0], &octet, 1) != 1) {
+        _exit(125);
+    }
+    const pid_t travailleur = fork();
+    if (travailleur == 0) {
+        retenirTravailleur(0, 1);
+        oublierTravailleurs();
+        sigset_t interruption;
+        sigemptyset(&interruption);
+        sigaddset(&interruption, SIGINT);
+        sigprocmask(SIG_BLOCK, &interruption, nullptr);
+        nettoyer(SIGINT);
+        _exit(0);
+    }
+    close(jeton[1]);
+    int etat = 0;
+    const bool fini = travailleur > 0 && waitpid(travailleur, &etat, 0) == travailleur &&
+                      WIFEXITED(etat) && WEXITSTATUS(etat) == 0;
+    waitpid(sentinelle, nullptr, 0);
+    _exit(fini ? 0 : 124);
+}
+
+// A new worker forgets the workers of the process it was started from: on
+// a signal, its handler signals none of them, nor the process 1 (init, to
+// which a slot left at 1 would send the signal). The process 1 here is a
+// sentinel of the test's, which writes down each signal it gets.
+TEST(GestionnaireDeSignal, UnTravailleurNeSignalePersonne) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a PID namespace";
+    }
+    int rapport[2];
+    ASSERT_EQ(pipe(rapport), 0);
+    Processus espace;
+    espace.pid = fork();
+    if (espace.pid == 0) {
+        close(rapport[0]);
+        signalerDansUnEspace(rapport[1]);
+    }
+    close(rapport[1]);
+    ASSERT_GT(espace.pid, 0);
+    int etat = 0;
+    ASSERT_EQ(waitpid(espace.pid, &etat, 0), espace.pid);
+    espace.pid = -1;
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+    std::string recus;
+    char octet = 0;
+    while (read(rapport[0], &octet, 1) == 1) {
+        recus += octet;
+    }
+    close(rapport[0]);
+    EXPECT_OCTETS("", recus);
 }
 
 } // namespace

@@ -21,10 +21,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <glib.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -337,6 +339,7 @@ struct Reprise {
     std::vector<std::string> faits; // per file: "T" by a worker, "P" by the first process,
                                     // "-" reported for want of threads, "K" its worker killed
     int statut;
+    const char *pannes = ""; // the seam's failures, as lirePannes reads them
 };
 
 constexpr size_t JAMAIS = static_cast<size_t>(-1);
@@ -384,6 +387,11 @@ std::pair<std::string, std::string> dansUnEnfant(const std::function<int()> &cor
     const DossierTemporaire dossier;
     const std::string journal = dossier.chemin() + "/erreurs";
     const pid_t enfant = fork();
+    // No child: kill(2) and waitpid(2) are never given -1, which would
+    // reach every process.
+    if (enfant < 0) {
+        return {"", "fork impossible"};
+    }
     if (enfant == 0) {
         if (freopen(journal.c_str(), "w", stderr) == nullptr) {
             _exit(127);
@@ -406,6 +414,9 @@ std::pair<std::string, std::string> dansUnEnfant(const std::function<int()> &cor
 std::pair<std::string, std::string> repartirDansUnEnfant(const Reprise &cas) {
     const Noms noms = fichiers(cas.fichiers);
     return dansUnEnfant([&] {
+        if (!lirePannes(cas.pannes, &injectionPdf)) {
+            return 127;
+        }
         return repartir(noms.arguments, cas.travaux, [&](size_t debut, size_t fin, bool marquer) {
             if (marquer) {
                 faireDansUnTravailleur(noms, conduiteDe(cas, debut), debut, fin);
@@ -462,6 +473,22 @@ const Reprise REPRISES[] = {
      JAMAIS,
      suite({repete("T", 5), repete("P", 3), repete("T", 4)}),
      0},
+    {"un travailleur qui ne peut suivre son parent rend sa part et aucun autre ne nait",
+     12,
+     3,
+     {},
+     JAMAIS,
+     repete("P", 12),
+     0,
+     "suivreParent:1:22"},
+    {"l'attente interrompue d'un travailleur mort reprend et dit sa fin",
+     12,
+     3,
+     {{4, Conduite::MeurtAvantPret}},
+     JAMAIS,
+     suite({repete("T", 4), repete("K", 4), repete("P", 4)}),
+     1,
+     "attendreFin:2:4"},
     {"un travailleur mort avant d'etre pret a ses fichiers signales et aucun autre ne nait",
      12,
      3,
@@ -503,6 +530,165 @@ TEST_P(RepriseDesFichiers, ChaqueFichierEstFaitOuSignaleASaPlace) {
 }
 
 INSTANCIER_TABLE(Reprises, RepriseDesFichiers, REPRISES);
+
+// The descriptors this process has open.
+std::ptrdiff_t descripteursOuverts() {
+    const std::filesystem::directory_iterator ouverts("/proc/self/fd");
+    return std::distance(begin(ouverts), end(ouverts));
+}
+
+// In the process 1 of a PID namespace of its own, so that nothing it
+// signals is outside it: a child that has ended, not yet reaped; then a
+// call whose worker cannot be started, and whose first process runs the
+// handler (for SIGURG, held) as its first file. Gives 0 when the child
+// is still there to be reaped (the handler waited for no worker) and the
+// call left no descriptor open, 1 or 2 when not.
+int sansTravailleurLeGestionnaireNAttendPersonne() {
+    const pid_t fini = fork();
+    if (fini == 0) {
+        _exit(0);
+    }
+    siginfo_t info{};
+    if (fini < 0 || waitid(P_PID, static_cast<id_t>(fini), &info, WEXITED | WNOWAIT) != 0 ||
+        !lirePannes("bifurquer:1:11", &injectionPdf)) {
+        return 125;
+    }
+    const Noms noms = fichiers(12);
+    const auto avant = descripteursOuverts();
+    repartir(noms.arguments, 3, [](size_t, size_t, bool) {
+        sigset_t urg;
+        sigemptyset(&urg);
+        sigaddset(&urg, SIGURG);
+        sigprocmask(SIG_BLOCK, &urg, nullptr);
+        nettoyer(SIGURG);
+        return STATUT_FAIT;
+    });
+    if (waitpid(fini, nullptr, WNOHANG) != fini) {
+        return 1;
+    }
+    return descripteursOuverts() == avant ? 0 : 2;
+}
+
+// A process of a PID namespace of the test's that writes down on rapport
+// each SIGINT it gets, says on pret that it listens, and ends once jeton
+// is closed.
+int rapportDeLaSentinelle = -1;
+[[noreturn]] void sentinelle(int rapport, int jeton, int pret) {
+    rapportDeLaSentinelle = rapport;
+    struct sigaction action {};
+    action.sa_handler = [](int) { (void)!write(rapportDeLaSentinelle, "i", 1); };
+    sigaction(SIGINT, &action, nullptr);
+    (void)!write(pret, "s", 1);
+    char octet = 0;
+    while (read(jeton, &octet, 1) != 0) {
+    }
+    _exit(0);
+}
+
+// In a PID namespace whose process 1 and process 2 are sentinels: a call
+// of two workers, each marking its files made, then the handler for
+// SIGINT, held, in the first process. Gives 0 once all have ended, the
+// first process with no descriptor left open by the call (its pipes).
+int apresSesTravailleursDansUnEspace(int rapport) {
+    int jeton[2];
+    int pret[2];
+    if (unshare(CLONE_NEWPID) != 0 || pipe(jeton) != 0 || pipe(pret) != 0) {
+        return 126;
+    }
+    std::vector<pid_t> sentinelles;
+    for (int i = 0; i < 2; ++i) {
+        sentinelles.push_back(fork());
+        if (sentinelles.back() == 0) {
+            close(jeton[1]);
+            sentinelle(rapport, jeton[0], pret[1]);
+        }
+    }
+    close(jeton[0]);
+    char octet = 0;
+    if (sentinelles[0] < 0 || sentinelles[1] < 0 || read(pret[0], &octet, 1) != 1 ||
+        read(pret[0], &octet, 1) != 1) {
+        return 125;
+    }
+    const pid_t premier = fork();
+    if (premier == 0) {
+        close(jeton[1]);
+        const Noms noms = fichiers(8);
+        const std::ptrdiff_t avant = descripteursOuverts();
+        repartir(noms.arguments, 2, [](size_t debut, size_t fin, bool marquer) {
+            marquerPret();
+            for (size_t i = debut; marquer && i < fin; ++i) {
+                marquerFichier(true);
+            }
+            return STATUT_FAIT;
+        });
+        sigset_t interruption;
+        sigemptyset(&interruption);
+        sigaddset(&interruption, SIGINT);
+        sigprocmask(SIG_BLOCK, &interruption, nullptr);
+        nettoyer(SIGINT);
+        _exit(descripteursOuverts() == avant ? 0 : 3);
+    }
+    int etat = 0;
+    const bool fini = premier > 0 && waitpid(premier, &etat, 0) == premier && WIFEXITED(etat) &&
+                      WEXITSTATUS(etat) == 0;
+    close(jeton[1]);
+    // The namespace's process 1 ends only once every other is reaped.
+    waitpid(sentinelles[1], nullptr, 0);
+    waitpid(sentinelles[0], nullptr, 0);
+    return fini ? 0 : 124;
+}
+
+// Each worker is let go of once it has ended: a signal that comes
+// afterwards has the handler signal none, nor the process 1 nor every
+// process, which a slot left at 1 or -1 would. The sentinels of the
+// namespace write down what they get.
+TEST(Travailleurs, UnTravailleurFiniNEstPlusRetenu) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a PID namespace";
+    }
+    int rapport[2];
+    ASSERT_EQ(pipe(rapport), 0);
+    const auto [erreurs, fin] = dansUnEnfant([&] {
+        close(rapport[0]);
+        return apresSesTravailleursDansUnEspace(rapport[1]);
+    });
+    close(rapport[1]);
+    std::string recus;
+    char octet = 0;
+    while (read(rapport[0], &octet, 1) == 1) {
+        recus += octet;
+    }
+    close(rapport[0]);
+    EXPECT_OCTETS("", erreurs);
+    EXPECT_EQ(fin, "exit 0");
+    EXPECT_OCTETS("", recus);
+}
+
+// A worker that cannot be started is never held as one: the handler,
+// should a signal come, neither signals nor waits for the -1 a failed
+// fork gives, which would reach every process and any child. Its pipe is
+// closed.
+TEST(Travailleurs, UnTravailleurQuiNePeutNaitreNeLaisseRien) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can make a PID namespace";
+    }
+    const auto [erreurs, fin] = dansUnEnfant([] {
+        if (unshare(CLONE_NEWPID) != 0) {
+            return 126;
+        }
+        const pid_t premier = fork();
+        if (premier == 0) {
+            _exit(sansTravailleurLeGestionnaireNAttendPersonne());
+        }
+        int etat = 0;
+        if (premier < 0 || waitpid(premier, &etat, 0) != premier || !WIFEXITED(etat)) {
+            return 124;
+        }
+        return WEXITSTATUS(etat);
+    });
+    EXPECT_OCTETS("", erreurs);
+    EXPECT_EQ(fin, "exit 0");
+}
 
 // The child of that real user alone, under a limit of one process: no
 // thread can start. Its effective user stays root, without capabilities,

@@ -5,9 +5,10 @@ whether the suite catches it.
 The tree is copied to a temporary directory, built once with the debug
 preset (or --preset sanitize) and its suite run once (it must pass). Then,
 for each mutation, one change is made in one file of src/, the preset is
-rebuilt incrementally and the whole suite runs; a mutation is caught when a test
-fails (or times out), survives when every test passes, and is not built
-when the change does not compile. The file is restored before the next one.
+rebuilt incrementally and the tests that can reach that file run (the
+whole suite for a header, which no target lists); a mutation is caught
+when a test fails (or times out), survives when every test passes, and is
+not built when the change does not compile. The file is restored before the next one.
 
 The changes: a comparison replaced by the two that move one of its edges,
 && and || swapped, + and -, * and /, % and /, | and &, += and -=, ++ and --
@@ -29,6 +30,7 @@ suite now catches.
 
 import argparse
 import codecs
+import json
 import os
 import queue
 import random
@@ -365,14 +367,77 @@ def run(command, cwd, seconds):
         return None, output
 
 
+def build_directory(tree, options):
+    return tree / "build" / options.preset
+
+
+def targets(build):
+    """The targets CMake's file API describes: {id: (its sources, the ids it
+    depends on, its files)}, paths relative to the tree and the build."""
+    reply = build / ".cmake/api/v1/reply"
+    index = json.loads(next(reply.glob("index-*.json")).read_text())
+    model = next(o for o in index["objects"] if o["kind"] == "codemodel")
+    configuration = json.loads((reply / model["jsonFile"]).read_text())["configurations"][0]
+    found = {}
+    for entry in configuration["targets"]:
+        target = json.loads((reply / entry["jsonFile"]).read_text())
+        found[target["id"]] = ({s["path"] for s in target.get("sources", [])},
+                               {d["id"] for d in target.get("dependencies", [])},
+                               {a["path"] for a in target.get("artifacts", [])})
+    return found
+
+
+def reaching(tree, options, paths):
+    """For each source file given, the numbers of the tests that can reach
+    its code: those whose program is built from it, or links or depends on
+    a target built from it (and so runs what it makes). A file no target
+    lists (a header) has none given: the whole suite runs for it."""
+    build = build_directory(tree, options)
+    described = targets(build)
+    status, output = run(["ctest", "--preset", options.preset, "--show-only=json-v1"], tree, 600)
+    if status != 0:
+        raise SystemExit("mutate: ctest cannot list the tests\n" + output)
+    tests = json.loads(output[output.index("{"):])["tests"]
+    programs = [Path(t["command"][0]).resolve() if t.get("command") else None for t in tests]
+    reach = {}
+    for path in paths:
+        reached = {i for i, (sources, _, _) in described.items() if path in sources}
+        if not reached:
+            continue
+        while True:
+            more = {i for i, (_, needs, _) in described.items() if needs & reached} - reached
+            if not more:
+                break
+            reached |= more
+        files = {(build / f).resolve() for i in reached for f in described[i][2]}
+        known = {(build / f).resolve() for _, _, made in described.values() for f in made}
+        # A test whose command is no target's program (a script) may run
+        # anything: it always runs.
+        reach[path] = [n for n, program in enumerate(programs, 1)
+                       if program is None or program in files or program not in known]
+    return reach
+
+
 def build(tree, options):
     status, output = run(["cmake", "--build", "--preset", options.preset], tree, 600)
     return status == 0, output
 
 
-def suite(tree, options):
-    command = ["ctest", "--preset", options.preset, "-j", str(options.jobs), "--stop-on-failure",
-               "--timeout", str(options.timeout)]
+# A fault can give kill(2) the number -1 (a worker's number taken from a
+# failed fork): run by root, it would end every process of the machine.
+# Root's suite runs in a PID namespace of its own, with its own /proc,
+# where such a signal reaches the suite's processes alone; --kill-child
+# ends them all when the run is stopped.
+CONFINED = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+            if os.geteuid() == 0 else [])
+
+
+def suite(tree, options, numbers=None):
+    """The suite, or the tests of those numbers alone."""
+    command = CONFINED + ["ctest", "--preset", options.preset, "-j", str(options.jobs),
+                          "--stop-on-failure", "--timeout", str(options.timeout)]
+    if numbers is not None:
+        command += ["-I", "0,0,0," + ",".join(map(str, numbers))]
     status, output = run(command, tree, 20 * options.timeout)
     failed = re.findall(r"^\s*\d+ - (\S+) \(", output, re.M)
     return status, failed
@@ -380,6 +445,10 @@ def suite(tree, options):
 
 def prepare(tree, options):
     shutil.copytree(TOP, tree, ignore=shutil.ignore_patterns("build", ".git"), symlinks=True)
+    # CMake's file API then describes the targets, read by reaching().
+    query = build_directory(tree, options) / ".cmake/api/v1/query/codemodel-v2"
+    query.parent.mkdir(parents=True)
+    query.touch()
     status, output = run(["cmake", "--preset", options.preset], tree, 600)
     ok, built = build(tree, options)
     if status != 0 or not ok:
@@ -389,7 +458,7 @@ def prepare(tree, options):
         raise SystemExit("mutate: the suite fails on the unchanged tree: " + " ".join(failed))
 
 
-def judge(tree, mutant, options):
+def judge(tree, mutant, options, reach):
     source = tree / mutant.path
     original = source.read_text()
     source.write_text(original[: mutant.start] + mutant.replacement + original[mutant.end :])
@@ -398,7 +467,11 @@ def judge(tree, mutant, options):
         if not ok:
             mutant.status = "not built"
             return
-        status, failed = suite(tree, options)
+        numbers = reach.get(mutant.path)
+        if numbers == []:
+            mutant.status = "survived"
+            return
+        status, failed = suite(tree, options, numbers)
         mutant.tests = failed[:3]
         mutant.status = "survived" if status == 0 else "caught"
     finally:
@@ -411,7 +484,7 @@ def progress(mutants, mutant):
     print(f"[{number}/{len(mutants)}] {mutant.status:9} {described(mutant)}{tests}", flush=True)
 
 
-def trial(trees, mutants, options, deadline, lock):
+def trial(trees, mutants, options, deadline, lock, reach):
     """Judges one mutant in a tree no other trial holds, unless time is up."""
 
     def judge_one(mutant):
@@ -419,7 +492,7 @@ def trial(trees, mutants, options, deadline, lock):
             return
         tree = trees.get()
         try:
-            judge(tree, mutant, options)
+            judge(tree, mutant, options, reach)
         finally:
             trees.put(tree)
         with lock:
@@ -436,10 +509,12 @@ def try_all(mutants, options, start):
         copies = [Path(temporary) / f"facture{n}" for n in range(options.workers)]
         with ThreadPoolExecutor(options.workers) as pool:
             list(pool.map(lambda tree: prepare(tree, options), copies))
+            reach = reaching(copies[0], options, {m.path for m in mutants})
             trees = queue.Queue()
             for tree in copies:
                 trees.put(tree)
-            judge_one = trial(trees, mutants, options, start + options.seconds, threading.Lock())
+            judge_one = trial(trees, mutants, options, start + options.seconds, threading.Lock(),
+                              reach)
             list(pool.map(judge_one, mutants))
 
 
@@ -453,11 +528,13 @@ def key(mutant):
 
 def lapsed(mutants, judged, made):
     """The entries of the files given that name none of their mutations any
-    more, and those whose mutation the suite caught."""
+    more, and those whose mutation the suite caught. Two lines written
+    alike share an entry: it lapses only when neither survives."""
     paths = {path for path, _ in made}
     gone = [k for k in judged if k[0] in paths and k not in made]
-    caught = [key(m) for m in mutants if m.status == "caught" and key(m) in judged]
-    return gone, caught
+    surviving = {key(m) for m in mutants if m.status == "survived"}
+    caught = {key(m) for m in mutants if m.status == "caught" and key(m) in judged}
+    return gone, sorted(caught - surviving)
 
 
 def summary(mutants, elapsed, judged, made):

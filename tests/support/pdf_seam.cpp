@@ -47,7 +47,7 @@ namespace {
 const PanneChoisie *panneDe(const char *appel) {
     const PanneChoisie *choisie = nullptr;
     for (PanneChoisie &panne : injectionPdf.pannes) {
-        if (panne.appel == appel && ++panne.vus == panne.rang) {
+        if (panne.appel == appel && (++panne.vus == panne.rang || panne.rang == 0)) {
             choisie = &panne;
         }
     }
@@ -163,9 +163,13 @@ int suivreParent(int signal) {
     return enEchec("suivreParent") ? -1 : prctl(PR_SET_PDEATHSIG, signal);
 }
 
-// Its failure is a parent already gone: the process was given to init.
+// Its failure is a parent already gone: the process was given to init,
+// or to the reaper of the number chosen.
 pid_t parent() {
-    return enEchec("parent") ? 1 : getppid();
+    if (enEchec("parent")) {
+        return errno != 0 ? errno : 1;
+    }
+    return getppid();
 }
 
 int creerFil(pthread_t *fil, void *(*fonction)(void *), void *argument) {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-// The rang-th (1-based) call of the seam function appel fails: with errno
-// nombre for a system call; for etatDessin and finirPdf, nombre is the
-// cairo status given; for creerFil, the error number returned;
-// ajouterPolice ignores it, and so does parent, which then gives 1, as for
-// a parent already gone.
+// The rang-th (1-based) call of the seam function appel fails, every one
+// for rang 0: with errno nombre for a system call; for etatDessin and
+// finirPdf, nombre is the cairo status given; for creerFil, the error
+// number returned; ajouterPolice ignores it; parent gives it as the
+// number of its new parent, 1 (init) when it is 0, as for a parent
+// already gone.
 struct PanneChoisie {
     std::string appel;
     int rang;
