@@ -19,7 +19,9 @@
 #include <glib.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,17 +130,21 @@ const std::string CSV =
     "mois,,,,,,,,,2016-01,10.00,2.10,0.00,0.00\r\n"
     "trimestre,,,,,,,,,2016-T1,10.00,2.10,0.00,0.00\r\n";
 
-// A ledger held by the test, walked as parcourirJournal walks one; from
-// its walk echec on, the walk fails; ajout joins the ledger at its second
+// A ledger held by the test, walked as parcourirPlage walks one: the
+// entries whose places are in the range asked, each range noted; from its
+// walk echec on, the walk fails; ajout joins the ledger at its second
 // walk, as an entry another clerk makes meanwhile.
 struct JournalDeTest {
     std::vector<Inscription> inscriptions;
     int echec = 0;
     std::vector<Inscription> ajout{};
     int parcours = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> plages{};
 
     Parcours parcourir() {
-        return [this](const std::function<void(const Inscription &)> &lire) {
+        return [this](uint64_t premier, uint64_t dernier,
+                      const std::function<void(const Inscription &)> &lire) {
+            plages.emplace_back(premier, dernier);
             if (++parcours == echec) {
                 return false;
             }
@@ -146,7 +152,9 @@ struct JournalDeTest {
                 inscriptions.insert(inscriptions.end(), ajout.begin(), ajout.end());
             }
             for (const Inscription &inscription : inscriptions) {
-                lire(inscription);
+                if (inscription.ordre >= premier && inscription.ordre <= dernier) {
+                    lire(inscription);
+                }
             }
             return true;
         };
@@ -272,6 +280,103 @@ TEST(Liste, inscriptionFaiteEntreDeuxParcours) {
     EXPECT_OCTETS(TEXTE, listage.sortie);
     EXPECT_EQ(listage.statut, STATUT_FAIT);
 }
+
+// ---- Each year read in its own places ----------------------------------------
+
+// Six entries of three years, entered in this order: December's invoices
+// of 2015 after the first of 2016, and 2017's before 2016's second.
+std::vector<Inscription> anneesEntremelees() {
+    const std::vector<std::pair<const char *, const char *>> entrees = {
+        {"2015-0001", "10/11/2015"}, {"2016-0001", "02/01/2016"}, {"2015-0002", "20/12/2015"},
+        {"2017-0001", "03/01/2017"}, {"2016-0002", "15/02/2016"}, {"2015-0003", "31/12/2015"},
+    };
+    std::vector<Inscription> inscriptions;
+    for (const auto &[numero, date] : entrees) {
+        // Every file holds "facture\n", whose digest is sha256sum's.
+        inscriptions.push_back({inscriptions.size() + 1,
+                                numero,
+                                std::string("F") + numero,
+                                date,
+                                date,
+                                "Martin",
+                                "",
+                                "10.00",
+                                "2.10",
+                                "12.10",
+                                "928768227ded02c194203e7f9d8ab7d535dde11d14fbb5aeb490ed68d3570eb7",
+                                {}});
+    }
+    return inscriptions;
+}
+
+std::string ligneFacture(const char *numero, const char *date) {
+    return std::string("facture,") + numero + "," + date + ",F" + numero +
+           ",Martin,,10.00,2.10,12.10,,,,,\r\n";
+}
+
+using Plages = std::vector<std::pair<uint64_t, uint64_t>>;
+
+struct CasPlages {
+    const char *nom;
+    int64_t du;
+    int64_t au;
+    std::string sortie;
+    Plages plages; // the first walk's, then each year's, in order
+};
+
+const CasPlages CAS_PLAGES[] = {
+    {"annees entremelees, chacune jusqu a sa derniere inscription",
+     INT64_MIN,
+     INT64_MAX,
+     ENTETE_CSV + ligneFacture("2015-0001", "10/11/2015") +
+         ligneFacture("2015-0002", "20/12/2015") + ligneFacture("2015-0003", "31/12/2015") +
+         ligneFacture("2016-0001", "02/01/2016") + ligneFacture("2016-0002", "15/02/2016") +
+         ligneFacture("2017-0001", "03/01/2017") +
+         "mois,,,,,,,,,2015-11,10.00,2.10,0.00,0.00\r\n"
+         "mois,,,,,,,,,2015-12,20.00,4.20,0.00,0.00\r\n"
+         "trimestre,,,,,,,,,2015-T4,30.00,6.30,0.00,0.00\r\n"
+         "mois,,,,,,,,,2016-01,10.00,2.10,0.00,0.00\r\n"
+         "mois,,,,,,,,,2016-02,10.00,2.10,0.00,0.00\r\n"
+         "trimestre,,,,,,,,,2016-T1,20.00,4.20,0.00,0.00\r\n"
+         "mois,,,,,,,,,2017-01,10.00,2.10,0.00,0.00\r\n"
+         "trimestre,,,,,,,,,2017-T1,10.00,2.10,0.00,0.00\r\n",
+     {{1, JUSQU_A_LA_FIN}, {1, 6}, {2, 5}, {4, 4}}},
+    {"les places des inscriptions retenues par les dates seules",
+     20151201,
+     20160131,
+     ENTETE_CSV + ligneFacture("2015-0002", "20/12/2015") +
+         ligneFacture("2015-0003", "31/12/2015") + ligneFacture("2016-0001", "02/01/2016") +
+         "mois,,,,,,,,,2015-12,20.00,4.20,0.00,0.00\r\n"
+         "trimestre,,,,,,,,,2015-T4,20.00,4.20,0.00,0.00\r\n"
+         "mois,,,,,,,,,2016-01,10.00,2.10,0.00,0.00\r\n"
+         "trimestre,,,,,,,,,2016-T1,10.00,2.10,0.00,0.00\r\n",
+     {{1, JUSQU_A_LA_FIN}, {3, 6}, {2, 2}}},
+};
+
+class PlagesDesAnnees : public testing::TestWithParam<CasPlages> {};
+
+// Each year's walk reads from its first entry to its last, the last
+// included, and no place beyond.
+TEST_P(PlagesDesAnnees, chaqueAnneeLueDeSaPremiereASaDerniere) {
+    const CasPlages &cas = GetParam();
+    const DossierCourant courant;
+    std::vector<Entree> fichiers;
+    for (const Inscription &inscription : anneesEntremelees()) {
+        fichiers.push_back(fichier(inscription.fichier, "facture\n"));
+    }
+    preparerDossier(courant.chemin(), fichiers);
+    JournalDeTest journal{anneesEntremelees()};
+    OptionsListe options = enCsv();
+    options.du = cas.du;
+    options.au = cas.au;
+    const Listage listage = lister(options, &journal);
+    EXPECT_OCTETS(cas.sortie, listage.sortie);
+    EXPECT_OCTETS("", listage.erreurs);
+    EXPECT_EQ(listage.statut, STATUT_FAIT);
+    EXPECT_EQ(cas.plages, journal.plages);
+}
+
+INSTANCIER_TABLE(Liste, PlagesDesAnnees, CAS_PLAGES);
 
 TEST(Liste, sortieEnEchec) {
     const DossierCourant courant;

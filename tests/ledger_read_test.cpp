@@ -164,6 +164,45 @@ TEST(ParcourirJournal, ChaqueInscriptionDansLOrdre) {
     EXPECT_EQ((std::vector<std::string>{"1 A_1", "2 B_1", "3 C_1"}), lues);
 }
 
+// The places asked alone, the last included; a place missing before the
+// last asked is refused, unless the walk goes on to the end.
+TEST(ParcourirPlage, LesPlacesDemandeesSeules) {
+    DossierCourant dossier;
+    preparerJournal({"A_1", "B_1", "C_1", "D_1", "E_1"}, 5);
+    struct Cas {
+        uint64_t premier;
+        uint64_t dernier;
+        bool lu;
+        std::vector<std::string> lues;
+        std::string erreurs;
+    };
+    const std::vector<Cas> table = {
+        {2, 4, true, {"2 B_1", "3 C_1", "4 D_1"}, ""},
+        {3, 3, true, {"3 C_1"}, ""},
+        {5, 5, true, {"5 E_1"}, ""},
+        {4, JUSQU_A_LA_FIN, true, {"4 D_1", "5 E_1"}, ""},
+        {6, JUSQU_A_LA_FIN, true, {}, ""},
+        {4,
+         7,
+         false,
+         {"4 D_1", "5 E_1"},
+         "facture-journal: facturier/journal/000000006: inscription manquante : le journal en "
+         "compte au moins 7\n"},
+    };
+    for (const Cas &cas : table) {
+        SCOPED_TRACE(std::to_string(cas.premier) + " " + std::to_string(cas.dernier));
+        std::vector<std::string> lues;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(cas.lu, parcourirPlage("facturier", cas.premier, cas.dernier,
+                                         [&](const Inscription &inscription) {
+                                             lues.push_back(std::to_string(inscription.ordre) +
+                                                            " " + inscription.fichier);
+                                         }));
+        EXPECT_OCTETS(cas.erreurs, testing::internal::GetCapturedStderr());
+        EXPECT_EQ(cas.lues, lues);
+    }
+}
+
 // The look-ups that find the last entry: each that fails stops the search
 // with its message, whichever it is of the doubling steps and the halving.
 TEST(DernierOrdre, UnEtatIllisibleArreteLaRecherche) {

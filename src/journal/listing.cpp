@@ -1,6 +1,7 @@
 // facture-journal liste (listing.hpp): the ledger walked once to measure
-// it, then once a year to write its entries in number order, the sums of
-// each month counted exactly in cents with GMP's integers.
+// it, then each year's places from its first entry to its last to write
+// its entries in number order, the sums of each month counted exactly in
+// cents with GMP's integers.
 #include "journal/listing.hpp"
 
 #include "companion/system.hpp"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -311,15 +311,15 @@ class Liste {
         std::transform(ENTETE.begin(), ENTETE.end(), largeurs_.begin(), largeur);
     }
 
-    // The first walk: the entries known from then on, their years, their
-    // widths and the sums of their months.
+    // The first walk: the places of each year's first and last entry,
+    // the widths and the sums of the months.
     void mesurer(const Inscription &inscription) {
-        dernier_ = inscription.ordre;
         const Date date = dateDe(inscription);
         if (!retenue(date)) {
             return;
         }
-        annees_.insert(date.annee);
+        plages_.try_emplace(date.annee, inscription.ordre, 0).first->second.second =
+            inscription.ordre;
         ajouterInscription(&mois_[{date.annee, date.mois}], inscription);
         const Champs champs = champsTexte(inscription);
         for (size_t k = 0; k < COLONNES; ++k) {
@@ -327,8 +327,9 @@ class Liste {
         }
     }
 
-    const std::set<int32_t> &annees() const {
-        return annees_;
+    // Each year, with the places that hold its entries, both included.
+    const std::map<int32_t, std::pair<uint64_t, uint64_t>> &plages() const {
+        return plages_;
     }
 
     std::string entete() const {
@@ -336,13 +337,14 @@ class Liste {
                             : ligneAlignee(ENTETE, largeurs_, COLONNES_DE_TEXTE);
     }
 
-    // A walk of one year: its entries among those measured, each file
-    // checked. An entry made since the first walk waits for the next
-    // listing.
+    // A walk of one year's places: its entries among those of other years
+    // entered meanwhile, each file checked. The places end at the year's
+    // last entry measured, so that an entry made since the first walk
+    // waits for the next listing.
     void ecrire(const Inscription &inscription, int32_t annee, Sortie *sortie,
                 bool *intacts) const {
         const Date date = dateDe(inscription);
-        if (inscription.ordre > dernier_ || date.annee != annee || !retenue(date)) {
+        if (date.annee != annee || !retenue(date)) {
             return;
         }
         sortie->ajouter(options_.csv
@@ -409,8 +411,7 @@ class Liste {
     }
 
     OptionsListe options_;
-    uint64_t dernier_ = 0;
-    std::set<int32_t> annees_;
+    std::map<int32_t, std::pair<uint64_t, uint64_t>> plages_;
     std::map<std::pair<int32_t, int32_t>, Grilles> mois_;
     std::array<size_t, COLONNES> largeurs_{};
 };
@@ -445,14 +446,16 @@ bool lireOptionsListe(int argc, char **argv, OptionsListe *options) {
 
 int listerJournal(const OptionsListe &options, const Parcours &parcourir) {
     Liste liste(options);
-    if (!parcourir([&liste](const Inscription &inscription) { liste.mesurer(inscription); })) {
+    if (!parcourir(1, JUSQU_A_LA_FIN,
+                   [&liste](const Inscription &inscription) { liste.mesurer(inscription); })) {
         return STATUT_ECHEC;
     }
     Sortie sortie;
     sortie.ajouter(liste.entete());
     bool intacts = true;
-    for (const int32_t annee : liste.annees()) {
-        if (!parcourir([&](const Inscription &inscription) {
+    for (const auto &[cle, plage] : liste.plages()) {
+        const int32_t annee = cle; // a copy: clang-tidy's clang captures no structured binding
+        if (!parcourir(plage.first, plage.second, [&](const Inscription &inscription) {
                 liste.ecrire(inscription, annee, &sortie, &intacts);
             })) {
             return STATUT_ECHEC;
@@ -473,7 +476,8 @@ int commandeListe(int argc, char **argv) {
         signalerFichier("facturier", "facturier illisible (" + texteErreur(errno) + ")");
         return STATUT_ECHEC;
     }
-    return listerJournal(options, [](const std::function<void(const Inscription &)> &lire) {
-        return parcourirJournal("facturier", lire);
+    return listerJournal(options, [](uint64_t premier, uint64_t dernier,
+                                     const std::function<void(const Inscription &)> &lire) {
+        return parcourirPlage("facturier", premier, dernier, lire);
     });
 }

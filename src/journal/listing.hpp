@@ -1,10 +1,11 @@
 // facture-journal liste: the ledger in number order, then the sums of the
 // periodic VAT return for each month and each quarter that holds entries
 // (ledger.hpp, journal.hpp). The ledger is walked, never held: one walk
-// measures it (the columns' widths, the years, the sums), then one walk a
-// year writes its entries, since a late invoice of December may be
-// entered after the first of January's. Memory holds the sums of each
-// month alone, whatever the ledger's size.
+// measures it (the columns' widths, the sums, the places of each year's
+// first and last entry), then one walk a year reads those places alone to
+// write its entries, since a late invoice of December may be entered
+// after the first of January's. Memory holds the sums of each month and
+// two places a year alone, whatever the ledger's size.
 //
 // The text form is for a console: the columns parted by two blanks, the
 // texts to the left and the amounts to the right, each column as wide as
@@ -39,10 +40,11 @@ struct OptionsListe {
 // message and the usage line, and false.
 bool lireOptionsListe(int argc, char **argv, OptionsListe *options);
 
-// A walk of a ledger, each entry in order handed to its reader: false when
-// the ledger cannot be read (its message given). parcourirJournal's, or a
-// test's.
-using Parcours = std::function<bool(const std::function<void(const Inscription &)> &)>;
+// A walk of a ledger's places premier … dernier (JUSQU_A_LA_FIN: to its
+// last entry), each entry in order handed to its reader: false when the
+// ledger cannot be read (its message given). parcourirPlage's, or a test's.
+using Parcours = std::function<bool(uint64_t premier, uint64_t dernier,
+                                    const std::function<void(const Inscription &)> &)>;
 
 // The listing of the ledger walked by parcourir written on standard
 // output; each entered file checked in the current folder: one that is

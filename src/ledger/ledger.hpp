@@ -174,3 +174,14 @@ bool dernierOrdre(const std::string &facturier, uint64_t depuis, uint64_t *derni
 // message and false.
 bool parcourirJournal(const std::string &facturier,
                       const std::function<void(const Inscription &)> &lire);
+
+// The last place of a walk that goes on to the last entry, wherever it is.
+constexpr uint64_t JUSQU_A_LA_FIN = UINT64_MAX;
+
+// The entries at places premier … dernier in order, handed to lire one at
+// a time, as parcourirJournal hands them. The ledger runs without a hole
+// and never loses an entry: one missing before dernier is refused with its
+// message, as a ledger that cannot be read, unless dernier is
+// JUSQU_A_LA_FIN.
+bool parcourirPlage(const std::string &facturier, uint64_t premier, uint64_t dernier,
+                    const std::function<void(const Inscription &)> &lire);

@@ -150,14 +150,23 @@ bool trouverInscription(const std::string &facturier, const std::string &fichier
 
 bool parcourirJournal(const std::string &facturier,
                       const std::function<void(const Inscription &)> &lire) {
-    for (uint64_t ordre = 1;; ++ordre) {
+    return parcourirPlage(facturier, 1, JUSQU_A_LA_FIN, lire);
+}
+
+bool parcourirPlage(const std::string &facturier, uint64_t premier, uint64_t dernier,
+                    const std::function<void(const Inscription &)> &lire) {
+    for (uint64_t ordre = premier; ordre <= dernier; ++ordre) {
         std::optional<Inscription> inscription;
         if (!lireInscriptionNumero(facturier, ordre, &inscription)) {
             return false;
         }
         if (!inscription.has_value()) {
-            return true;
+            return dernier == JUSQU_A_LA_FIN ||
+                   refuser(cheminInscription(facturier, ordre),
+                           "inscription manquante : le journal en compte au moins " +
+                               std::to_string(dernier));
         }
         lire(*inscription);
     }
+    return true;
 }
