@@ -74,6 +74,18 @@ void attendreEgales(const Inscription &attendue, const Inscription &lue) {
     }
 }
 
+// Reading the bytes is refused with exactly that message, and leaves
+// every field of the entry it was given as it was.
+void attendreRefus(const std::string &octets, const std::string &message) {
+    Inscription intacte = exemple();
+    intacte.ordre = 99;
+    Inscription lue = intacte;
+    const std::optional<std::string> erreur = lireInscription(octets, &lue);
+    ASSERT_TRUE(erreur.has_value());
+    EXPECT_OCTETS(message, *erreur);
+    attendreEgales(intacte, lue);
+}
+
 TEST(OctetsInscription, lExempleSEcritTelQuel) {
     const Inscription inscription = exemple();
     EXPECT_OCTETS(OCTETS_EXEMPLE, ecrireInscription(&inscription));
@@ -258,13 +270,7 @@ TEST(OctetsInscription, uneInscriptionAbimeeEstRefusee) {
     };
     for (const Abimee &ligne : cas) {
         SCOPED_TRACE(ligne.titre);
-        Inscription lue = exemple();
-        lue.ordre = 99;
-        const std::optional<std::string> erreur =
-            lireInscription(exempleAvec(ligne.avant, ligne.apres), &lue);
-        ASSERT_TRUE(erreur.has_value());
-        EXPECT_OCTETS(ligne.message, *erreur);
-        EXPECT_EQ(99u, lue.ordre) << "nothing is filled in from a refused entry";
+        attendreRefus(exempleAvec(ligne.avant, ligne.apres), ligne.message);
     }
 }
 
@@ -289,11 +295,7 @@ TEST(OctetsInscription, uneInscriptionCoupeeEstRefusee) {
             fin = OCTETS_EXEMPLE.find('\n', fin) + 1;
         }
         // Half of the next line is kept too, as a write cut short leaves it.
-        const std::string octets = OCTETS_EXEMPLE.substr(0, fin + 3);
-        Inscription lue{};
-        const std::optional<std::string> erreur = lireInscription(octets, &lue);
-        ASSERT_TRUE(erreur.has_value());
-        EXPECT_OCTETS(ligne.message, *erreur);
+        attendreRefus(OCTETS_EXEMPLE.substr(0, fin + 3), ligne.message);
     }
 }
 
@@ -314,12 +316,8 @@ TEST(OctetsInscription, unNumeroHorsDeSaSerieEstRefuse) {
     }();
     for (const auto &[titre, inscription] : cas) {
         SCOPED_TRACE(titre);
-        Inscription lue{};
-        const std::optional<std::string> erreur =
-            lireInscription(ecrireInscription(&inscription), &lue);
-        ASSERT_TRUE(erreur.has_value());
-        EXPECT_OCTETS("ligne 3 : « numero » n'est pas le dernier de la série de son année",
-                      *erreur);
+        attendreRefus(ecrireInscription(&inscription),
+                      "ligne 3 : « numero » n'est pas le dernier de la série de son année");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "companion/workers.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <getopt.h>
 
@@ -130,4 +131,13 @@ std::optional<int> lireCommande(int argc, char **argv, const Usage &usage, Comma
         return mauvaisUsage("--reference ne s'emploie qu'avec un seul FICHIER");
     }
     return std::nullopt;
+}
+
+std::optional<int> commencerAppel(int argc, char **argv, const Usage &usage, Commande *commande) {
+    if (!ouvrirDescripteursFermes()) {
+        return STATUT_ECHEC;
+    }
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    return lireCommande(argc, argv, usage, commande);
 }

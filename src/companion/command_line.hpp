@@ -28,3 +28,12 @@ struct Usage {
 // STATUT_FAIT; either way nothing more is to be done. Otherwise the
 // command is filled and nothing is returned.
 std::optional<int> lireCommande(int argc, char **argv, const Usage &usage, Commande *commande);
+
+// The start of a call of a program that makes a file of each invoice: each
+// closed standard descriptor opened first (ouvrirDescripteursFermes), then
+// SIGXFSZ and SIGPIPE ignored, so that a file size limit, or a reader of
+// standard output who goes away, gives a failed write and its message
+// rather than a silent kill; then the command line read. A status is given
+// when nothing more is to be done: STATUT_ECHEC when a descriptor cannot
+// be opened, else as lireCommande gives it.
+std::optional<int> commencerAppel(int argc, char **argv, const Usage &usage, Commande *commande);

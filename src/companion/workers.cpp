@@ -350,6 +350,22 @@ void commencerFichier(size_t rang) {
     avancement.enCours = rang;
 }
 
+int faireChacun(Fichiers fichiers, size_t debut, size_t fin, bool marquer,
+                const std::function<bool(const std::string &fichier)> &faire) {
+    int statut = STATUT_FAIT;
+    for (size_t i = debut; i < fin; ++i) {
+        commencerFichier(i);
+        const bool fait = faire(fichiers[i]);
+        if (!fait) {
+            statut = STATUT_ECHEC;
+        }
+        if (marquer) {
+            marquerFichier(fait);
+        }
+    }
+    return statut;
+}
+
 void abandonner() {
     if (avancement.travailleur) {
         rendreEtFinir(STDERR_FILENO);

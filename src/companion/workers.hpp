@@ -66,6 +66,13 @@ void marquerPret();
 // The file of that rank is the one this process now makes.
 void commencerFichier(size_t rang);
 
+// Makes the files from debut to fin (excluded) in their order, each with
+// faire, which gives whether it was made: each file is begun with
+// commencerFichier and, when marquer is set, marked with its outcome. The
+// status is STATUT_ECHEC if any file was not made, else STATUT_FAIT.
+int faireChacun(Fichiers fichiers, size_t debut, size_t fin, bool marquer,
+                const std::function<bool(const std::string &fichier)> &faire);
+
 // Ends this process, which cannot make its files from the one it makes
 // on (pango could not start a thread): a worker hands them back to the
 // first process; the first process reports each file it has yet to make,

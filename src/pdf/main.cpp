@@ -2,15 +2,12 @@
 // name -o gives (standard output for -). Each file is judged on its own:
 // a bad one is reported and the others are still made. The fonts are
 // loaded once for the whole call, and a batch is shared among worker
-// processes (workers.hpp). A file size limit must give a write error
-// rather than a silent kill, and a reader of standard output who goes
-// away an error rather than SIGPIPE: both signals are ignored.
+// processes (workers.hpp). A file size limit, or a reader of standard
+// output who goes away, gives a write error (commencerAppel).
 #include "companion/signals.hpp"
 #include "companion/workers.hpp"
 #include "pdf/fonts.hpp"
 #include "pdf/pdf.hpp"
-
-#include <csignal>
 
 namespace {
 
@@ -42,18 +39,10 @@ int faireEnSerie(FcConfig *configuration, const Commande &commande, size_t debut
     marquerPret();
     Polices polices;
     ouvrirPolices(&polices, configuration);
-    int statut = STATUT_FAIT;
-    for (size_t i = debut; i < fin; ++i) {
-        commencerFichier(i);
-        const std::string fichier = commande.fichiers[i];
-        const bool fait = faire(&polices, fichier, commande.sortie.value_or(fichier + ".pdf"));
-        if (!fait) {
-            statut = STATUT_ECHEC;
-        }
-        if (marquer) {
-            marquerFichier(fait);
-        }
-    }
+    const int statut =
+        faireChacun(commande.fichiers, debut, fin, marquer, [&](const std::string &fichier) {
+            return faire(&polices, fichier, commande.sortie.value_or(fichier + ".pdf"));
+        });
     libererPolices(&polices);
     return statut;
 }
@@ -80,13 +69,8 @@ int faireTout(const Commande &commande) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!ouvrirDescripteursFermes()) {
-        return STATUT_ECHEC;
-    }
-    signal(SIGXFSZ, SIG_IGN);
-    signal(SIGPIPE, SIG_IGN);
     Commande commande;
-    if (const std::optional<int> fin = lireCommande(argc, argv, USAGE, &commande)) {
+    if (const std::optional<int> fin = commencerAppel(argc, argv, USAGE, &commande)) {
         return *fin;
     }
     neutraliserEnvironnement();

@@ -3,15 +3,12 @@
 // Each file is judged on its own: a bad one is reported and the others
 // are still made. The ledger is only read, never written, so that the
 // clerks entering invoices at the same time are never hindered. A batch
-// is shared among worker processes (workers.hpp). A file size limit must
-// give a write error rather than a silent kill, and a reader of standard
-// output who goes away an error rather than SIGPIPE: both signals are
-// ignored.
+// is shared among worker processes (workers.hpp). A file size limit, or a
+// reader of standard output who goes away, gives a write error
+// (commencerAppel).
 #include "companion/signals.hpp"
 #include "companion/workers.hpp"
 #include "peppol/peppol.hpp"
-
-#include <csignal>
 
 namespace {
 
@@ -81,30 +78,15 @@ bool faire(const Commande &commande, const std::string &fichier) {
 int faireEnSerie(const Commande &commande, size_t debut, size_t fin, bool marquer) {
     commencerFichier(debut);
     marquerPret();
-    int statut = STATUT_FAIT;
-    for (size_t i = debut; i < fin; ++i) {
-        commencerFichier(i);
-        const bool fait = faire(commande, commande.fichiers[i]);
-        if (!fait) {
-            statut = STATUT_ECHEC;
-        }
-        if (marquer) {
-            marquerFichier(fait);
-        }
-    }
-    return statut;
+    return faireChacun(commande.fichiers, debut, fin, marquer,
+                       [&](const std::string &fichier) { return faire(commande, fichier); });
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!ouvrirDescripteursFermes()) {
-        return STATUT_ECHEC;
-    }
-    signal(SIGXFSZ, SIG_IGN);
-    signal(SIGPIPE, SIG_IGN);
     Commande commande;
-    if (const std::optional<int> fin = lireCommande(argc, argv, USAGE, &commande)) {
+    if (const std::optional<int> fin = commencerAppel(argc, argv, USAGE, &commande)) {
         return *fin;
     }
     installerNettoyage();
