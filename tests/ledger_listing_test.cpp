@@ -283,13 +283,26 @@ TEST(Liste, inscriptionFaiteEntreDeuxParcours) {
 
 // ---- Each year read in its own places ----------------------------------------
 
+using Entrees = std::vector<std::pair<const char *, const char *>>; // number, date
+
 // Six entries of three years, entered in this order: December's invoices
 // of 2015 after the first of 2016, and 2017's before 2016's second.
-std::vector<Inscription> anneesEntremelees() {
-    const std::vector<std::pair<const char *, const char *>> entrees = {
-        {"2015-0001", "10/11/2015"}, {"2016-0001", "02/01/2016"}, {"2015-0002", "20/12/2015"},
-        {"2017-0001", "03/01/2017"}, {"2016-0002", "15/02/2016"}, {"2015-0003", "31/12/2015"},
-    };
+const Entrees ANNEES_ENTREMELEES = {
+    {"2015-0001", "10/11/2015"}, {"2016-0001", "02/01/2016"}, {"2015-0002", "20/12/2015"},
+    {"2017-0001", "03/01/2017"}, {"2016-0002", "15/02/2016"}, {"2015-0003", "31/12/2015"},
+};
+
+// A year whose third date goes back, which inscrire refuses: its entry,
+// between two of the period, is still left out of the rows and the sums.
+const Entrees DATE_EN_ARRIERE = {
+    {"2015-0001", "10/11/2015"},
+    {"2015-0002", "20/12/2015"},
+    {"2015-0003", "01/12/2015"},
+    {"2015-0004", "28/12/2015"},
+};
+
+// The entries at places 1, 2 …, each of the same amounts and file.
+std::vector<Inscription> inscriptionsDe(const Entrees &entrees) {
     std::vector<Inscription> inscriptions;
     for (const auto &[numero, date] : entrees) {
         // Every file holds "facture\n", whose digest is sha256sum's.
@@ -318,6 +331,7 @@ using Plages = std::vector<std::pair<uint64_t, uint64_t>>;
 
 struct CasPlages {
     const char *nom;
+    Entrees entrees;
     int64_t du;
     int64_t au;
     std::string sortie;
@@ -326,6 +340,7 @@ struct CasPlages {
 
 const CasPlages CAS_PLAGES[] = {
     {"annees entremelees, chacune jusqu a sa derniere inscription",
+     ANNEES_ENTREMELEES,
      INT64_MIN,
      INT64_MAX,
      ENTETE_CSV + ligneFacture("2015-0001", "10/11/2015") +
@@ -342,6 +357,7 @@ const CasPlages CAS_PLAGES[] = {
          "trimestre,,,,,,,,,2017-T1,10.00,2.10,0.00,0.00\r\n",
      {{1, JUSQU_A_LA_FIN}, {1, 6}, {2, 5}, {4, 4}}},
     {"les places des inscriptions retenues par les dates seules",
+     ANNEES_ENTREMELEES,
      20151201,
      20160131,
      ENTETE_CSV + ligneFacture("2015-0002", "20/12/2015") +
@@ -351,6 +367,15 @@ const CasPlages CAS_PLAGES[] = {
          "mois,,,,,,,,,2016-01,10.00,2.10,0.00,0.00\r\n"
          "trimestre,,,,,,,,,2016-T1,10.00,2.10,0.00,0.00\r\n",
      {{1, JUSQU_A_LA_FIN}, {3, 6}, {2, 2}}},
+    {"une date hors de la periode entre deux qui y sont",
+     DATE_EN_ARRIERE,
+     20151215,
+     INT64_MAX,
+     ENTETE_CSV + ligneFacture("2015-0002", "20/12/2015") +
+         ligneFacture("2015-0004", "28/12/2015") +
+         "mois,,,,,,,,,2015-12,20.00,4.20,0.00,0.00\r\n"
+         "trimestre,,,,,,,,,2015-T4,20.00,4.20,0.00,0.00\r\n",
+     {{1, JUSQU_A_LA_FIN}, {2, 4}}},
 };
 
 class PlagesDesAnnees : public testing::TestWithParam<CasPlages> {};
@@ -361,11 +386,11 @@ TEST_P(PlagesDesAnnees, chaqueAnneeLueDeSaPremiereASaDerniere) {
     const CasPlages &cas = GetParam();
     const DossierCourant courant;
     std::vector<Entree> fichiers;
-    for (const Inscription &inscription : anneesEntremelees()) {
+    for (const Inscription &inscription : inscriptionsDe(cas.entrees)) {
         fichiers.push_back(fichier(inscription.fichier, "facture\n"));
     }
     preparerDossier(courant.chemin(), fichiers);
-    JournalDeTest journal{anneesEntremelees()};
+    JournalDeTest journal{inscriptionsDe(cas.entrees)};
     OptionsListe options = enCsv();
     options.du = cas.du;
     options.au = cas.au;

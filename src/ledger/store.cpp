@@ -160,9 +160,11 @@ bool parcourirPlage(const std::string &facturier, uint64_t premier, uint64_t der
         if (!lireInscriptionNumero(facturier, ordre, &inscription)) {
             return false;
         }
+        if (!inscription.has_value() && dernier == JUSQU_A_LA_FIN) {
+            return true;
+        }
         if (!inscription.has_value()) {
-            return dernier == JUSQU_A_LA_FIN ||
-                   refuser(cheminInscription(facturier, ordre),
+            return refuser(cheminInscription(facturier, ordre),
                            "inscription manquante : le journal en compte au moins " +
                                std::to_string(dernier));
         }
