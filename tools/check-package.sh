@@ -302,6 +302,9 @@ check "facture-journal: control: Depends on the packages of its libraries" \
 # The installed facture-peppol makes of that entered invoice, its client a
 # business one, the e-invoice that the official rules accept.
 peppol_run=$work/peppol
+# The official rules beside the project, or their copy in tools/peppol.
+rules=$top/../shared/peppol
+[[ -x $rules/valider ]] || rules=$top/tools/peppol
 makes_einvoice() { # program
     local said
     cp -a "$journal_run" "$peppol_run"
@@ -310,7 +313,7 @@ makes_einvoice() { # program
     said=$(cd "$peppol_run" && "$(unpacked facture-journal)/usr/bin/facture-journal" inscrire \
         Martin20150305_1 >/dev/null && "$1" Martin20150305_1 2>&1 && echo "status 0")
     same "status 0" "$said" || return 1
-    "$top/../shared/peppol/valider" "$peppol_run/Martin20150305_1.xml" >"$work/valider.log" 2>&1 || {
+    "$rules/valider" "$peppol_run/Martin20150305_1.xml" >"$work/valider.log" 2>&1 || {
         sed 's/^/  /' "$work/valider.log"
         return 1
     }

@@ -1,6 +1,7 @@
 // The e-invoices the tests make, judged apart from facture-peppol: by the
 // official rules every Peppol access point applies (the script valider,
-// kept beside the project in ../shared/peppol), and by Python's decimal
+// kept beside the project in ../shared/peppol, or its copy in tools/peppol),
+// and by Python's decimal
 // arithmetic for the amounts, which the rules check only to a cent or a
 // euro.
 #pragma once
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// The validator's path: ../shared/peppol/valider from the project's root.
+// The validator's path: ../shared/peppol/valider from the project's root,
+// or tools/peppol/valider in a clone that has no ../shared beside it.
 // Where it is absent, every test that needs it fails, naming it, so that
 // a run without the rules never passes for one judged by them.
 std::string valideur();
