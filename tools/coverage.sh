@@ -21,8 +21,11 @@ find "$build" -name '*.gcda' -delete
 # Serial: children that create the same fresh counter file at once lose
 # counts. A child under a file size limit, or one run as nobody, cannot
 # write its counters at all and says so on its standard error, so those
-# runs stay out of this stage (the other stages run them).
-ctest --test-dir "$build" -E 'limite_de_taille|nobody' --output-on-failure "$@"
+# runs stay out of this stage (the other stages run them); so does the
+# test that kills facture-journal at each of its system calls, since the
+# writes of the counters at its end are among them: killed in the middle
+# of one, it leaves the counter file cut, and the counts before it lost.
+ctest --test-dir "$build" -E 'limite_de_taille|nobody|tueeAChaqueAppel' --output-on-failure "$@"
 
 filtres=(--root . --filter 'src/' --exclude-throw-branches --object-directory "$build"
     --exclude-directories "$build/CMakeFiles/[0-9.]+")
