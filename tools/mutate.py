@@ -507,6 +507,10 @@ def try_all(mutants, options, start):
         # The suite runs some children as an unprivileged user.
         os.chmod(temporary, 0o755)
         copies = [Path(temporary) / f"facture{n}" for n in range(options.workers)]
+        # The e-invoice's tests find its validator beside the project.
+        beside = TOP.parent / "shared"
+        if beside.is_dir():
+            (Path(temporary) / "shared").symlink_to(beside)
         with ThreadPoolExecutor(options.workers) as pool:
             list(pool.map(lambda tree: prepare(tree, options), copies))
             reach = reaching(copies[0], options, {m.path for m in mutants})
