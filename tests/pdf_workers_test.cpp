@@ -27,6 +27,7 @@
 #include <glib.h>
 #include <linux/capability.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -324,10 +325,13 @@ TEST(Travailleurs, LeGestionnaireArreteChaqueTravailleurEtLAttend) {
 
 // What a worker does, by its first file.
 enum class Conduite {
-    Fait,           // makes its files
-    MeurtAvantPret, // dies before it says it is ready
-    RendTout,       // cannot make any: hands them all back
-    RendApresUn,    // makes its first file, then hands the others back
+    Fait,            // makes its files
+    MeurtAvantPret,  // dies before it says it is ready
+    RendTout,        // cannot make any: hands them all back
+    RendApresUn,     // makes its first file, then hands the others back
+    AttendLeSuivant, // once ready, waits for the next worker's token, then for its end
+    MeurtApresUn,    // once ready, holds the lock, makes its first file, gives the token, dies
+    SArreteSeul,     // once ready, holds the lock, gives the token, runs the SIGTERM handler
 };
 
 struct Reprise {
@@ -337,7 +341,9 @@ struct Reprise {
     std::vector<std::pair<size_t, Conduite>> conduites; // by a worker's first file; Fait if none
     size_t sansFils;                                    // the first process abandons there
     std::vector<std::string> faits; // per file: "T" by a worker, "P" by the first process,
-                                    // "-" reported for want of threads, "K" its worker killed
+                                    // "-" reported for want of threads, "K" its worker killed,
+                                    // "S" its worker stopped by SIGTERM, "I" its worker's
+                                    // messages unreadable
     int statut;
     const char *pannes = ""; // the seam's failures, as lirePannes reads them
 };
@@ -353,6 +359,51 @@ Conduite conduiteDe(const Reprise &cas, size_t debut) {
     return Conduite::Fait;
 }
 
+// The token a worker gives the one before it, and the lock it holds until
+// it ends, made anew by each call: the earlier worker carries on only
+// once the later one has ended, whatever the order in which they run.
+int jeton[2] = {-1, -1};
+std::string verrou;
+
+void attendreLeSuivant() {
+    char octet = 0;
+    const int tenu = open(verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (read(jeton[0], &octet, 1) != 1 || tenu < 0 || flock(tenu, LOCK_EX) != 0) {
+        _exit(125);
+    }
+    close(tenu);
+}
+
+// Holds the lock until the process ends.
+void tenirLeVerrou() {
+    const int tenu = open(verrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (tenu < 0 || flock(tenu, LOCK_EX) != 0) {
+        _exit(125);
+    }
+}
+
+void donnerLeJeton() {
+    if (write(jeton[1], "j", 1) != 1) {
+        _exit(125);
+    }
+}
+
+// What a worker does once ready, before its first file: it waits for the
+// next one to end, or holds the lock until its own end, and may then stop
+// itself as SIGTERM's handler does.
+void uneFoisPret(Conduite conduite) {
+    if (conduite == Conduite::AttendLeSuivant) {
+        attendreLeSuivant();
+    }
+    if (conduite == Conduite::MeurtApresUn || conduite == Conduite::SArreteSeul) {
+        tenirLeVerrou();
+    }
+    if (conduite == Conduite::SArreteSeul) {
+        donnerLeJeton();
+        nettoyer(SIGTERM);
+    }
+}
+
 void faireDansUnTravailleur(const Noms &noms, Conduite conduite, size_t debut, size_t fin) {
     if (conduite == Conduite::MeurtAvantPret) {
         raise(SIGKILL);
@@ -361,12 +412,17 @@ void faireDansUnTravailleur(const Noms &noms, Conduite conduite, size_t debut, s
         abandonner();
     }
     marquerPret();
+    uneFoisPret(conduite);
     for (size_t i = debut; i < fin; ++i) {
         if (conduite == Conduite::RendApresUn && i > debut) {
             abandonner();
         }
         signalerFichier(noms.textes[i], "fait dans un travailleur");
         marquerFichier(true);
+        if (conduite == Conduite::MeurtApresUn) {
+            donnerLeJeton();
+            raise(SIGKILL);
+        }
     }
 }
 
@@ -413,8 +469,10 @@ std::pair<std::string, std::string> dansUnEnfant(const std::function<int()> &cor
 
 std::pair<std::string, std::string> repartirDansUnEnfant(const Reprise &cas) {
     const Noms noms = fichiers(cas.fichiers);
+    const DossierTemporaire dossier;
+    verrou = dossier.chemin() + "/verrou";
     return dansUnEnfant([&] {
-        if (!lirePannes(cas.pannes, &injectionPdf)) {
+        if (!lirePannes(cas.pannes, &injectionPdf) || pipe(jeton) != 0) {
             return 127;
         }
         return repartir(noms.arguments, cas.travaux, [&](size_t debut, size_t fin, bool marquer) {
@@ -438,6 +496,10 @@ std::string attendues(const Reprise &cas) {
                   : fait == "P" ? "fait dans le processus"
                   : fait == "K" ? "PDF non fait : le processus qui le faisait a été arrêté "
                                   "par le signal SIGKILL"
+                  : fait == "S" ? "PDF non fait : le processus qui le faisait a été arrêté "
+                                  "par le signal SIGTERM"
+                  : fait == "I" ? "PDF incertain : les messages du processus qui le faisait "
+                                  "n'ont pu être lus (Erreur d'entrée/sortie)"
                                 : "PDF non fait : le système refuse les fils d'exécution "
                                   "nécessaires à pango (limite de processus ou de fils "
                                   "atteinte)") +
@@ -518,6 +580,34 @@ const Reprise REPRISES[] = {
      1,
      suite({repete("P", 1), repete("-", 2)}),
      1},
+    // The pipe closed while an earlier one is still open is never read
+    // again when poll fails: its worker's files stay those of a death.
+    {"un travailleur mort avant un autre encore en vie est dit arrete quand poll echoue",
+     12,
+     3,
+     {{0, Conduite::AttendLeSuivant}, {4, Conduite::MeurtApresUn}},
+     JAMAIS,
+     suite({repete("T", 5), repete("K", 3), repete("T", 4)}),
+     1,
+     "guetter:0:12"},
+    // A worker knows no worker of its own: its handler stops no sibling.
+    {"un travailleur arrete par SIGTERM n'arrete aucun des autres",
+     12,
+     3,
+     {{0, Conduite::AttendLeSuivant}, {4, Conduite::SArreteSeul}},
+     JAMAIS,
+     suite({repete("T", 4), repete("S", 4), repete("T", 4)}),
+     1},
+    // The worker, which would wait for ever, is stopped once its pipe
+    // cannot be read.
+    {"un travailleur dont le tube ne peut etre lu est arrete et ses fichiers incertains",
+     12,
+     3,
+     {{0, Conduite::AttendLeSuivant}},
+     JAMAIS,
+     suite({repete("I", 4), repete("P", 8)}),
+     1,
+     "lire:1:5"},
 };
 
 class RepriseDesFichiers : public testing::TestWithParam<Reprise> {};

@@ -427,8 +427,14 @@ def build(tree, options):
 # failed fork): run by root, it would end every process of the machine.
 # Root's suite runs in a PID namespace of its own, with its own /proc,
 # where such a signal reaches the suite's processes alone; --kill-child
-# ends them all when the run is stopped.
-CONFINED = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child"]
+# ends them all when the run is stopped. A JVM (the e-invoice's validator)
+# keeps a file named by its process number in /tmp/hsperfdata_root, which
+# the suites of other trees, each numbered from 1, would share and lock:
+# each namespace has a folder of its own there.
+PRIVATE_PERF_DATA = ("mkdir -p /tmp/hsperfdata_root"
+                     " && mount -t tmpfs -o mode=700 tmpfs /tmp/hsperfdata_root && exec \"$@\"")
+CONFINED = (["unshare", "--pid", "--fork", "--mount-proc", "--kill-child",
+             "sh", "-c", PRIVATE_PERF_DATA, "sh"]
             if os.geteuid() == 0 else [])
 
 
@@ -507,6 +513,10 @@ def try_all(mutants, options, start):
         # The suite runs some children as an unprivileged user.
         os.chmod(temporary, 0o755)
         copies = [Path(temporary) / f"facture{n}" for n in range(options.workers)]
+        # The e-invoice's tests find its validator beside the project.
+        beside = TOP.parent / "shared"
+        if beside.is_dir():
+            (Path(temporary) / "shared").symlink_to(beside)
         with ThreadPoolExecutor(options.workers) as pool:
             list(pool.map(lambda tree: prepare(tree, options), copies))
             reach = reaching(copies[0], options, {m.path for m in mutants})
