@@ -403,18 +403,24 @@ TEST_P(PlagesDesAnnees, chaqueAnneeLueDeSaPremiereASaDerniere) {
 
 INSTANCIER_TABLE(Liste, PlagesDesAnnees, CAS_PLAGES);
 
-TEST(Liste, sortieEnEchec) {
-    const DossierCourant courant;
-    preparerDossier(courant.chemin(), FICHIERS);
-    JournalDeTest journal{quatreInscriptions()};
+// The listing of journal on an output whose first write finds the disk
+// full: nothing written, the failure told once, status 1.
+void attendreSortiePleine(JournalDeTest *journal) {
     ASSERT_TRUE(lirePannes("ecrire:1:28", &injectionPdf));
-    const Listage listage = lister({}, &journal);
+    const Listage listage = lister({}, journal);
     injectionPdf = {};
     EXPECT_OCTETS("", listage.sortie);
     EXPECT_OCTETS("facture-journal: sortie standard : écriture impossible (Aucun espace "
                   "disponible sur le périphérique)\n",
                   listage.erreurs);
     EXPECT_EQ(listage.statut, STATUT_ECHEC);
+}
+
+TEST(Liste, sortieEnEchec) {
+    const DossierCourant courant;
+    preparerDossier(courant.chemin(), FICHIERS);
+    JournalDeTest journal{quatreInscriptions()};
+    attendreSortiePleine(&journal);
 }
 
 // A listing of several blocks whose first write fails writes nothing more
@@ -430,14 +436,7 @@ TEST(Liste, sortieEnEchecDesLePremierBloc) {
         inscription.numero = numeroDansSerie(2015, static_cast<uint32_t>(ordre));
         journal.inscriptions.push_back(inscription);
     }
-    ASSERT_TRUE(lirePannes("ecrire:1:28", &injectionPdf));
-    const Listage listage = lister({}, &journal);
-    injectionPdf = {};
-    EXPECT_OCTETS("", listage.sortie);
-    EXPECT_OCTETS("facture-journal: sortie standard : écriture impossible (Aucun espace "
-                  "disponible sur le périphérique)\n",
-                  listage.erreurs);
-    EXPECT_EQ(listage.statut, STATUT_ECHEC);
+    attendreSortiePleine(&journal);
 }
 
 // ---- The arguments ---------------------------------------------------------
