@@ -728,6 +728,13 @@ int apresSesTravailleursDansUnEspace(int rapport) {
     return fini ? 0 : 124;
 }
 
+// Ends a child that has made a PID namespace. The sanitized build's leak
+// check at exit starts a tracer, which would be born into the namespace
+// and cannot run there: the child ends by _exit, its messages unbuffered.
+[[noreturn]] void finirSansVerifierLesFuites(int statut) {
+    _exit(statut);
+}
+
 // Each worker is let go of once it has ended: a signal that comes
 // afterwards has the handler signal none, nor the process 1 nor every
 // process, which a slot left at 1 or -1 would. The sentinels of the
@@ -738,9 +745,9 @@ TEST(Travailleurs, UnTravailleurFiniNEstPlusRetenu) {
     }
     int rapport[2];
     ASSERT_EQ(pipe(rapport), 0);
-    const auto [erreurs, fin] = dansUnEnfant([&] {
+    const auto [erreurs, fin] = dansUnEnfant([&]() -> int {
         close(rapport[0]);
-        return apresSesTravailleursDansUnEspace(rapport[1]);
+        finirSansVerifierLesFuites(apresSesTravailleursDansUnEspace(rapport[1]));
     });
     close(rapport[1]);
     std::string recus;
@@ -762,7 +769,7 @@ TEST(Travailleurs, UnTravailleurQuiNePeutNaitreNeLaisseRien) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "only root can make a PID namespace";
     }
-    const auto [erreurs, fin] = dansUnEnfant([] {
+    const auto [erreurs, fin] = dansUnEnfant([]() -> int {
         if (unshare(CLONE_NEWPID) != 0) {
             return 126;
         }
@@ -772,9 +779,9 @@ TEST(Travailleurs, UnTravailleurQuiNePeutNaitreNeLaisseRien) {
         }
         int etat = 0;
         if (premier < 0 || waitpid(premier, &etat, 0) != premier || !WIFEXITED(etat)) {
-            return 124;
+            finirSansVerifierLesFuites(124);
         }
-        return WEXITSTATUS(etat);
+        finirSansVerifierLesFuites(WEXITSTATUS(etat));
     });
     EXPECT_OCTETS("", erreurs);
     EXPECT_EQ(fin, "exit 0");
