@@ -28,10 +28,11 @@ namespace {
 constexpr char CUSTOMIZATION[] =
     "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0";
 constexpr char PROFIL[] = "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0";
-constexpr char ESPACE_AGREGATS[] =
-    "urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2";
-constexpr char ESPACE_BASIQUES[] =
-    "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2";
+// The XML namespaces of UBL 2.1, as OASIS names them (the schemas' target
+// namespaces, which the rules require byte for byte).
+#define FACTURE_ESPACE_UBL "urn:oasis:names:specification:ubl:schema:xsd:"
+constexpr char ESPACE_AGREGATS[] = FACTURE_ESPACE_UBL "CommonAggregateComponents-2";
+constexpr char ESPACE_BASIQUES[] = FACTURE_ESPACE_UBL "CommonBasicComponents-2";
 constexpr char SCHEMA_ENTREPRISE[] = " schemeID=\"0208\""; // the Belgian enterprise number
 constexpr char PAYS_BELGIQUE[] = "BE";
 constexpr char VIREMENT[] = "30";
@@ -253,14 +254,10 @@ struct Genre {
     bool avoir;
 };
 
-const Genre FACTURE{"Invoice",
-                    "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2",
-                    "cbc:InvoiceTypeCode",
-                    "cac:InvoiceLine",
-                    "cbc:InvoicedQuantity",
-                    false};
+const Genre FACTURE{"Invoice",         FACTURE_ESPACE_UBL "Invoice-2", "cbc:InvoiceTypeCode",
+                    "cac:InvoiceLine", "cbc:InvoicedQuantity",         false};
 const Genre AVOIR{"CreditNote",
-                  "urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2",
+                  FACTURE_ESPACE_UBL "CreditNote-2",
                   "cbc:CreditNoteTypeCode",
                   "cac:CreditNoteLine",
                   "cbc:CreditedQuantity",
