@@ -211,4 +211,31 @@ TEST(SortieDuPdf, unLienDUnAutreUtilisateurNEstPasSuivi) {
     }
 }
 
+// Two files of two file systems may have one inode number: the output is
+// the invoice only when both its device and its inode are the invoice's.
+// Two fresh tmpfs mounts number their first files alike; the output is
+// written on one, the invoice read on the other, each way round, so that
+// either device may have the larger number. Only root can mount them, in
+// a mount namespace of the run's own.
+TEST(SortieDuPdf, unFichierDAutreSystemeDeMemeInodeEstRemplace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can mount the two file systems";
+    }
+    for (const auto &[lu, ecrit] : {std::pair{"un", "deux"}, std::pair{"deux", "un"}}) {
+        SCOPED_TRACE(std::string(lu) + " -> " + ecrit);
+        const std::string facture = std::string(lu) + "/" + F;
+        const std::string sortie = std::string(ecrit) + "/envoi.pdf";
+        const std::string commande =
+            "mkdir un deux && mount -t tmpfs essai un && mount -t tmpfs essai deux && cp " + F +
+            " " + facture + " && printf ancien >" + sortie + " && [ \"$(stat -c %i " + facture +
+            ")\" = \"$(stat -c %i " + sortie + ")\" ] || exit 99; \"$0\" -o " + sortie + " " +
+            facture + "; statut=$?; cp " + sortie +
+            " resultat && umount un deux && rmdir un deux && exit $statut";
+        const Execution run = executer(Lancement{
+            .argv = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", commande, programmePdf()},
+            .preparation = {fichier(F, FACTURE)}});
+        verifierIssuePdf(run, "", 0, "", {fichier(F, FACTURE), fichier("resultat", UN_PDF)});
+    }
+}
+
 } // namespace
