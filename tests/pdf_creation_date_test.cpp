@@ -27,6 +27,8 @@ const Cas CAS[] = {
      "/CreationDate (2015030500"},
     {"une date qui n est pas a minuit reste telle quelle", "/CreationDate (20150305120000Z)",
      "/CreationDate (20150305120000Z)"},
+    {"une date suivie de son fuseau reste telle quelle", "/CreationDate (20150305+0100'00)",
+     "/CreationDate (20150305+0100'00)"},
 };
 
 class DateDeCreationMendee : public testing::TestWithParam<Cas> {};

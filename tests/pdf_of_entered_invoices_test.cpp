@@ -7,6 +7,7 @@
 // gives the same bytes on every run.
 #include "support/case_name.hpp"
 #include "support/corpus.hpp"
+#include "support/pdf_readers.hpp"
 #include "support/pdf_runs.hpp"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,19 @@ const Cas CAS[] = {
          "de PDF (une correction est une nouvelle facture)\n",
      1,
      {fichier(F, AUTRE_FACTURE)}},
+    // The other way round: the digest read is then on the other side of
+    // the one entered, whichever it is.
+    {"une facture changee dans l autre sens est refusee",
+     plus(facturier(), {fichier(F, AUTRE_FACTURE)}),
+     {F},
+     {fichier(F, FACTURE)},
+     {},
+     {F},
+     "facture-pdf: " + F +
+         ": facture modifiée depuis son inscription au facturier sous le numéro 2015-0001 : pas "
+         "de PDF (une correction est une nouvelle facture)\n",
+     1,
+     {fichier(F, FACTURE)}},
     {"une facture inscrite sans les coordonnees de l entreprise est refusee",
      plus(facturier(), {fichier(F, FACTURE)}),
      {F},
@@ -196,17 +210,38 @@ TEST_P(FactureInscrite, ErreursStatutEtFichiersLaissesLeFacturierIntact) {
 
 INSTANCIER_TABLE_ESSAI(Cas, FactureInscrite, CAS, panne);
 
-// The PDF of F made in a folder prepared with these entries, those named
-// by inscrites entered first.
-std::string pdfDeF(const std::vector<Entree> &avant, const std::vector<std::string> &inscrites) {
+// The PDF of the invoice chemin (F by default) made in a folder prepared
+// with these entries, those named by inscrites entered first in the
+// folder ou.
+std::string pdfDeF(const std::vector<Entree> &avant, const std::vector<std::string> &inscrites,
+                   const std::string &chemin = F, const std::string &ou = ".") {
     const DossierTemporaire dossier;
     preparerDossier(dossier.chemin(), avant);
     if (!inscrites.empty()) {
-        inscrire(dossier.chemin(), inscrites);
+        inscrire(dossier.chemin() + "/" + ou, inscrites);
     }
-    const Issue run = executerDans(lancementPdf({F}), dossier.chemin());
+    const Issue run = executerDans(lancementPdf({chemin}), dossier.chemin());
     EXPECT_EQ(resume(run), "exit 0") << run.erreurs;
-    return lireFichier(dossier.chemin() + "/" + F + ".pdf");
+    return lireFichier(dossier.chemin() + "/" + chemin + ".pdf");
+}
+
+// The page's text as mutool reads it, a line for each line of a block.
+std::string texteDuPdf(const std::string &pdf) {
+    const Execution mutool =
+        lirePdfAvec({"/usr/bin/mutool", "draw", "-F", "txt", "-o", "-", "document.pdf"}, pdf);
+    EXPECT_EQ(resume(mutool), "exit 0") << mutool.erreurs;
+    return mutool.sortie;
+}
+
+// Named with its folder, an entered invoice is found in that folder's
+// ledger by its own name, which is its reference on the page.
+TEST(FactureInscrite, NommeeAvecSonDossierMontreSonNumeroEtSonNom) {
+    const std::string texte =
+        texteDuPdf(pdfDeF(plus({dossier("caisse")}, plus(facturier("caisse/facturier"),
+                                                         {fichier("caisse/" + F, FACTURE)})),
+                          {F}, "caisse/" + F, "caisse"));
+    EXPECT_NE(texte.find("\nNuméro\n2015-0001\n\nRéférence\n" + F + "\n"), std::string::npos)
+        << texte;
 }
 
 TEST(FactureNonInscrite, FaiteOctetPourOctetCommeSansFacturier) {
@@ -222,5 +257,34 @@ TEST(FactureInscrite, LesMemesOctetsAChaqueFois) {
     const std::string premier = pdfDeF(avant, {F});
     EXPECT_EQ(pdfDeF(avant, {F}), premier);
 }
+
+// The firm's IBAN under PAIEMENT, in groups of four characters, the last
+// one shorter when its length is not a multiple of four, with nothing
+// after it, as mutool reads the line: a Belgian IBAN (16 characters), a
+// German one (22) and a Norwegian one (15), each valid.
+struct Iban {
+    const char *nom;
+    std::string iban;
+    std::string imprime;
+};
+
+const Iban IBANS[] = {
+    {"belge", "BE68539007547034", "BE68 5390 0754 7034"},
+    {"allemand", "DE89370400440532013000", "DE89 3704 0044 0532 0130 00"},
+    {"norvegien", "NO9386011117947", "NO93 8601 1117 947"},
+};
+
+class IbanImprime : public testing::TestWithParam<Iban> {};
+
+TEST_P(IbanImprime, ParGroupesDeQuatre) {
+    const std::vector<Entree> avant = {
+        dossier("facturier"),
+        fichier("facturier/entreprise", "tva = BE0123456749\niban = " + GetParam().iban + "\n"),
+        fichier("facturier/clients", ""), fichier(F, FACTURE)};
+    const std::string texte = texteDuPdf(pdfDeF(avant, {F}));
+    EXPECT_NE(texte.find("\nIBAN\n" + GetParam().imprime + "\n"), std::string::npos) << texte;
+}
+
+INSTANCIER_TABLE(Iban, IbanImprime, IBANS);
 
 } // namespace
