@@ -10,6 +10,7 @@
 #include "savedinvoice/saved_invoice.hpp"
 #include "savedinvoice/visible_text.hpp"
 #include "support/case_name.hpp"
+#include "support/corpus.hpp"
 #include "support/decimal_amounts.hpp"
 #include "support/dialogue.hpp"
 #include "support/pdf_readers.hpp"
@@ -235,5 +236,35 @@ TEST_P(PdfDUneFactureSauvee, ChaqueMotDansLesMargesAucunNeChevaucheLesMontantsAl
 using cas::PrintTo;
 INSTANTIATE_TEST_SUITE_P(Factures, PdfDUneFactureSauvee, testing::ValuesIn(facturesDEssai()),
                          [](const auto &info) { return nomDeCas(info.param.nom.c_str()); });
+
+// The file's name, its reference, is set right in the 166 points beside
+// its label. Of two names of i (2.778 points at 10 points) and I (2.949),
+// one 165.5 points wide stays whole on its line, and one 166.7 wide goes
+// on a second one.
+struct Reference {
+    const char *nom;
+    std::string fichier;
+    bool entiere; // one word, on one line
+};
+
+const Reference REFERENCES[] = {
+    {"qui tient de justesse", std::string(50, 'i') + std::string(9, 'I'), true},
+    {"un rien trop large", std::string(60, 'i'), false},
+};
+
+class LargeurDeLaReference : public testing::TestWithParam<Reference> {};
+
+TEST_P(LargeurDeLaReference, TientOuPasseALaLigne) {
+    const std::string &nom = GetParam().fichier;
+    const Execution run =
+        executer(lancementPdf({nom}, {fichier(nom, attenduDuCorpus("two_articles.fichier"))}));
+    ASSERT_EQ(resume(run), "exit 0") << run.erreurs;
+    const PagePdf page = pageDuPdf(lireFichier(run.dossier.chemin() + "/" + nom + ".pdf"));
+    const bool entiere = std::any_of(page.mots.begin(), page.mots.end(),
+                                     [&](const Mot &mot) { return mot.texte == nom; });
+    EXPECT_EQ(entiere, GetParam().entiere);
+}
+
+INSTANCIER_TABLE(Reference, LargeurDeLaReference, REFERENCES);
 
 } // namespace
