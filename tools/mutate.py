@@ -18,7 +18,7 @@ or character literal plus or minus one, and a statement deleted.
     tools/mutate.py [OPTION...] [PATH...]     (--help lists the options)
 
 PATH: files or directories of src/ (all of src/ by default). Not part of
-the test command: a run over all of src/ takes the better part of an hour.
+the test command: the README gives the time a run takes.
 
 A survivor is a fault the suite lets through until someone shows that it
 changes nothing a run can show; it is judged equivalent only once that
@@ -590,9 +590,9 @@ def arguments():
     parser.add_argument("--seconds", type=float, default=3600, help="start no mutation after this")
     parser.add_argument("--limit", type=int, default=0, help="at most this many mutations (0: all)")
     parser.add_argument("--shuffle", type=int, metavar="SEED", help="try them in a random order")
-    parser.add_argument("--workers", type=int, default=3, help="mutations tried at once")
-    parser.add_argument("--jobs", type=int, default=5, help="ctest's -j in each worker")
-    parser.add_argument("--timeout", type=int, default=30, help="seconds for one test")
+    parser.add_argument("--workers", type=int, default=5, help="mutations tried at once")
+    parser.add_argument("--jobs", type=int, default=3, help="ctest's -j in each worker")
+    parser.add_argument("--timeout", type=int, default=90, help="seconds for one test")
     parser.add_argument("--preset", choices=["debug", "sanitize"], default="debug",
                         help="the build and suite to run (sanitize: under ASan and UBSan)")
     parser.add_argument("--only", type=re.compile, metavar="REGEX",
