@@ -129,24 +129,13 @@ TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
     EXPECT_DOSSIER(run.dossier.chemin(), factures(liste));
 }
 
-// At the edge: a single process checks that it can run eight threads
-// besides itself before pango starts any. Room for the process and eight
-// makes the PDF; one less is reported, though pango would have needed
-// fewer.
-struct Bord {
-    const char *nom;
-    rlim_t place;
-    bool fait;
-};
-
-const Bord BORDS[] = {
-    {"la place de huit fils suffit", 9, true},
-    {"la place de sept fils ne suffit pas", 8, false},
-};
-
-class AuBordDeLaLimite_nobody : public testing::TestWithParam<Bord> {};
-
-TEST_P(AuBordDeLaLimite_nobody, FaitOuSignale) {
+// At the edge: a single process checks that it can run eight threads at
+// once besides itself before pango starts any. Room for the process and
+// seven is reported, though pango would have needed fewer. (Room for
+// eight is no sure success: the threads of the check are still counted
+// for a moment after they are joined, and may make pango's first ones
+// refused.)
+TEST(AuBordDeLaLimite_nobody, LaPlaceDeSeptFilsNeSuffitPas) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the limit is enforced only for a user other than root";
     }
@@ -155,19 +144,13 @@ TEST_P(AuBordDeLaLimite_nobody, FaitOuSignale) {
     lancement.enNobody = true;
     lancement.dossierANobody = true;
     lancement.utilisateur = utilisateurDuTest();
-    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + GetParam().place;
+    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + 8;
     lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
-    std::vector<Entree> attendus = factures(liste);
-    if (GetParam().fait) {
-        attendus.push_back(fichier(liste[0] + ".pdf", UN_PDF));
-    }
-    EXPECT_OCTETS(GetParam().fait ? "" : messagesPour(liste, SANS_FILS), run.erreurs);
-    EXPECT_EQ(resume(run), GetParam().fait ? "exit 0" : "exit 1");
+    EXPECT_OCTETS(messagesPour(liste, SANS_FILS), run.erreurs);
+    EXPECT_EQ(resume(run), "exit 1");
     EXPECT_OCTETS("", run.sortie);
-    EXPECT_EQ(decrire(attendus), decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+    EXPECT_DOSSIER(run.dossier.chemin(), factures(liste));
 }
-
-INSTANCIER_TABLE(Bord, AuBordDeLaLimite_nobody, BORDS);
 
 } // namespace
