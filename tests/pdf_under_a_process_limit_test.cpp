@@ -132,9 +132,9 @@ TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
 // At the edge: a single process checks that it can run eight threads at
 // once besides itself before pango starts any. Room for the process and
 // seven is reported, though pango would have needed fewer. (Room for
-// eight is no sure success: the threads of the check are still counted
-// for a moment after they are joined, and may make pango's first ones
-// refused.)
+// eight is no sure success: the threads of the check and pango's own are
+// counted until the system releases them, and pango's may be refused
+// after the check has passed, with the same message.)
 TEST(AuBordDeLaLimite_nobody, LaPlaceDeSeptFilsNeSuffitPas) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the limit is enforced only for a user other than root";
