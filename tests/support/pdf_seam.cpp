@@ -68,8 +68,12 @@ bool enEchec(const char *appel) {
 // out: a few, fewer than any line of an invoice.
 constexpr size_t OCTETS_PAR_APPEL_COURT = 7;
 
+// The calls cut short take 1, 2, ... 7 bytes in turn, a call of a single
+// byte first, so that every short length comes.
 size_t courte(size_t taille) {
-    return injectionPdf.appelsCourts ? std::min(taille, OCTETS_PAR_APPEL_COURT) : taille;
+    static size_t appelsCourts = 0;
+    return injectionPdf.appelsCourts ? std::min(taille, 1 + appelsCourts++ % OCTETS_PAR_APPEL_COURT)
+                                     : taille;
 }
 
 void tuerEnEcrivant(int descripteur, const void *octets, size_t taille) {
