@@ -71,6 +71,8 @@ const CasVisible ISOLES[] = {
      "\u2068\u2066a\u2067b\u2068\u2069\u2069\u2069\u2069"},
     {"fin d isolat sans debut", "a\u2069b", "\u2068a" + FFFD + "b\u2069"},
     {"fin d isolat apres le sien", "\u2067a\u2069\u2069", "\u2068\u2067a\u2069" + FFFD + "\u2069"},
+    // U+2065 and U+206A, beside the isolates, are not among them.
+    {"les voisins des isolats n en ouvrent pas", "\u2065a\u206a", "\u2068\u2065a\u206a\u2069"},
 };
 
 class Isole : public testing::TestWithParam<CasVisible> {};
