@@ -444,6 +444,8 @@ def suite(tree, options, numbers=None):
                           "--stop-on-failure", "--timeout", str(options.timeout)]
     if numbers is not None:
         command += ["-I", "0,0,0," + ",".join(map(str, numbers))]
+    if options.tests:
+        command += ["-R", options.tests]
     if options.exclude:
         command += ["-E", options.exclude]
     status, output = run(command, tree, 20 * options.timeout)
@@ -599,6 +601,8 @@ def arguments():
                         help="the build and suite to run (sanitize: under ASan and UBSan)")
     parser.add_argument("--only", type=re.compile, metavar="REGEX",
                         help="only the mutations whose line 'path:line: change' matches")
+    parser.add_argument("--tests", metavar="REGEX",
+                        help="run only the tests whose name matches (ctest -R)")
     parser.add_argument("--exclude", metavar="REGEX",
                         help="leave out the tests whose name matches (ctest -E)")
     parser.add_argument("--list", action="store_true", help="list the mutations, run nothing")
