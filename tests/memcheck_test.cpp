@@ -25,8 +25,11 @@ Execution sousMemcheck(const std::string &entree, const char *fuites,
                        const char *programme = programmeLivre(),
                        std::vector<std::pair<std::string, std::string>> environnement = {}) {
     Lancement lancement;
+    // No gdbserver: its FIFOs in /tmp are named by the process number,
+    // which two runs in two PID namespaces can share.
     lancement.argv = {VALGRIND,
                       "-q",
+                      "--vgdb=no",
                       "--error-exitcode=99",
                       "--leak-check=full",
                       std::string("--show-leak-kinds=") + fuites,

@@ -48,8 +48,10 @@ Execution sousMemcheck(const std::vector<std::string> &options) {
         arguments.push_back(nom);
     }
     Lancement lancement = lancementPdf(arguments, entrees);
+    // No gdbserver: its FIFOs in /tmp are named by the process number,
+    // which two runs in two PID namespaces can share.
     lancement.argv.insert(lancement.argv.begin(),
-                          {VALGRIND, "-q", "--error-exitcode=99", "--leak-check=full",
+                          {VALGRIND, "-q", "--vgdb=no", "--error-exitcode=99", "--leak-check=full",
                            "--show-leak-kinds=definite,indirect",
                            "--errors-for-leak-kinds=definite,indirect"});
     lancement.delai = std::chrono::milliseconds(120000);
