@@ -27,33 +27,6 @@ namespace {
 const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
 const std::string NOTES = "bonjour\n";
 
-std::string nomFacture(int rang) {
-    char nom[32];
-    snprintf(nom, sizeof nom, "Martin2015%04d_1", rang);
-    return nom;
-}
-
-// The invoices from premier to dernier: their names, and their files with
-// or without their PDFs.
-std::vector<std::string> noms(int premier, int dernier) {
-    std::vector<std::string> liste;
-    for (int rang = premier; rang <= dernier; ++rang) {
-        liste.push_back(nomFacture(rang));
-    }
-    return liste;
-}
-
-std::vector<Entree> factures(int premier, int dernier, bool avecPdf) {
-    std::vector<Entree> entrees;
-    for (const std::string &nom : noms(premier, dernier)) {
-        entrees.push_back(fichier(nom, FACTURE));
-        if (avecPdf) {
-            entrees.push_back(fichier(nom + ".pdf", UN_PDF));
-        }
-    }
-    return entrees;
-}
-
 // The message of each file when no process can have the threads pango
 // starts.
 std::string sansFils(const std::vector<std::string> &fichiers) {
@@ -80,41 +53,50 @@ struct Lot {
 };
 
 const Lot LOTS[] = {
-    {"seize factures", noms(0, 15), factures(0, 15, false), "", 0, factures(0, 15, true)},
+    {"seize factures", nomsDuLot(0, 15), facturesDuLot(0, 15, false), "", 0,
+     facturesDuLot(0, 15, true)},
     {"des fichiers mauvais parmi les bons",
-     ensemble<std::string>(
-         {noms(0, 2), {"notes"}, noms(3, 5), {"absent"}, noms(6, 8), {"d"}, noms(9, 10), {"vide"}}),
-     ensemble<Entree>(
-         {factures(0, 10, false), {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}}),
+     ensemble<std::string>({nomsDuLot(0, 2),
+                            {"notes"},
+                            nomsDuLot(3, 5),
+                            {"absent"},
+                            nomsDuLot(6, 8),
+                            {"d"},
+                            nomsDuLot(9, 10),
+                            {"vide"}}),
+     ensemble<Entree>({facturesDuLot(0, 10, false),
+                       {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}}),
      "facture-pdf: notes:1: l'en-tête de la facture : « Ombrelune » attendu\n"
      "facture-pdf: absent: fichier introuvable\n"
      "facture-pdf: d: est un dossier, pas une facture\n"
      "facture-pdf: vide: fichier vide : la facture n'a pas été enregistrée\n",
      1,
-     ensemble<Entree>(
-         {factures(0, 10, true), {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}})},
-    {"un travailleur qui ne peut naitre laisse sa part au premier processus", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "bifurquer:3:11"},
-    {"le premier processus fait tout quand aucun travailleur ne peut naitre", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "bifurquer:1:11"},
-    {"le premier processus fait tout quand aucun tube ne peut se faire", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "creerTube:1:24"},
-    {"chaque fichier signale quand aucun processus ne peut avoir les fils de pango", noms(0, 15),
-     factures(0, 15, false), sansFils(noms(0, 15)), 1, factures(0, 15, false), "creerFil:5:11"},
-    {"les tubes lus tour a tour quand poll manque de memoire", noms(0, 15), factures(0, 15, false),
-     "", 0, factures(0, 15, true), "guetter:1:12,guetter:2:12,guetter:3:12,guetter:9:12"},
-    {"les tubes lus tour a tour quand poll manque toujours de memoire", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "guetter:0:12"},
-    {"un travailleur qui ne peut suivre son parent rend sa part", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "suivreParent:1:22"},
-    {"un travailleur qui ne peut ecrire dans son tube rend sa part", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "dupliquer:1:24"},
-    {"la lecture d'un tube interrompue reprend", noms(0, 15), factures(0, 15, false), "", 0,
-     factures(0, 15, true), "lire:1:4"},
-    {"l'attente d'un travailleur interrompue reprend", noms(0, 15), factures(0, 15, false), "", 0,
-     factures(0, 15, true), "attendreFin:1:4"},
-    {"un travailleur dont la fin est inconnue a marque chacun de ses fichiers", noms(0, 15),
-     factures(0, 15, false), "", 0, factures(0, 15, true), "attendreFin:2:10"},
+     ensemble<Entree>({facturesDuLot(0, 10, true),
+                       {fichier("notes", NOTES), dossier("d"), fichier("vide", "")}})},
+    {"un travailleur qui ne peut naitre laisse sa part au premier processus", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "bifurquer:3:11"},
+    {"le premier processus fait tout quand aucun travailleur ne peut naitre", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "bifurquer:1:11"},
+    {"le premier processus fait tout quand aucun tube ne peut se faire", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "creerTube:1:24"},
+    {"chaque fichier signale quand aucun processus ne peut avoir les fils de pango",
+     nomsDuLot(0, 15), facturesDuLot(0, 15, false), sansFils(nomsDuLot(0, 15)), 1,
+     facturesDuLot(0, 15, false), "creerFil:5:11"},
+    {"les tubes lus tour a tour quand poll manque de memoire", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true),
+     "guetter:1:12,guetter:2:12,guetter:3:12,guetter:9:12"},
+    {"les tubes lus tour a tour quand poll manque toujours de memoire", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "guetter:0:12"},
+    {"un travailleur qui ne peut suivre son parent rend sa part", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "suivreParent:1:22"},
+    {"un travailleur qui ne peut ecrire dans son tube rend sa part", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "dupliquer:1:24"},
+    {"la lecture d'un tube interrompue reprend", nomsDuLot(0, 15), facturesDuLot(0, 15, false), "",
+     0, facturesDuLot(0, 15, true), "lire:1:4"},
+    {"l'attente d'un travailleur interrompue reprend", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "attendreFin:1:4"},
+    {"un travailleur dont la fin est inconnue a marque chacun de ses fichiers", nomsDuLot(0, 15),
+     facturesDuLot(0, 15, false), "", 0, facturesDuLot(0, 15, true), "attendreFin:2:10"},
 };
 
 class LotEnTravailleurs : public testing::TestWithParam<Lot> {};
@@ -142,15 +124,15 @@ INSTANCIER_TABLE_ESSAI(Lots, LotEnTravailleurs, LOTS, panne);
 // removes its temporary file, and the first process reports each of its
 // files.
 TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
-    Lancement lancement =
-        lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
+    Lancement lancement = lancementPdf(ensemble<std::string>({{"-j", "2"}, nomsDuLot(0, 7)}),
+                                       facturesDuLot(0, 7, false));
     surLaCouture(&lancement, {{"FACTURE_PDF_ESSAI_SIGNAL", "15"}});
     const Execution run = executer(lancement);
-    EXPECT_OCTETS(messagesPour(noms(0, 7), "PDF non fait : le processus qui le faisait a été "
-                                           "arrêté par le signal SIGTERM"),
+    EXPECT_OCTETS(messagesPour(nomsDuLot(0, 7), "PDF non fait : le processus qui le faisait a été "
+                                                "arrêté par le signal SIGTERM"),
                   run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
-    EXPECT_DOSSIER(run.dossier.chemin(), factures(0, 7, false));
+    EXPECT_DOSSIER(run.dossier.chemin(), facturesDuLot(0, 7, false));
 }
 
 // A worker whose first process is already gone as it starts ends at
@@ -160,18 +142,19 @@ TEST(TravailleurArrete, SesFichiersSontSignales_essai) {
 TEST(TravailleurOrphelin, FinitSansRienFaire_essai) {
     for (const char *panne : {"parent:1:0", "parent:1:4194304"}) {
         SCOPED_TRACE(panne);
-        Lancement lancement =
-            lancementPdf(ensemble<std::string>({{"-j", "4"}, noms(0, 15)}), factures(0, 15, false));
+        Lancement lancement = lancementPdf(ensemble<std::string>({{"-j", "4"}, nomsDuLot(0, 15)}),
+                                           facturesDuLot(0, 15, false));
         surLaCouture(&lancement, panne);
         const Execution run = executer(lancement);
         EXPECT_OCTETS(
-            messagesPour(noms(0, 3),
+            messagesPour(nomsDuLot(0, 3),
                          "PDF non fait : le processus qui le faisait a fini avant lui (état 1)"),
             run.erreurs);
         EXPECT_EQ(resume(run), "exit 1");
         EXPECT_OCTETS("", run.sortie);
-        EXPECT_EQ(decrire(ensemble<Entree>({factures(0, 3, false), factures(4, 15, true)})),
-                  decrire(sansPdfs(inventorier(run.dossier.chemin()))));
+        EXPECT_EQ(
+            decrire(ensemble<Entree>({facturesDuLot(0, 3, false), facturesDuLot(4, 15, true)})),
+            decrire(sansPdfs(inventorier(run.dossier.chemin()))));
     }
 }
 
@@ -196,17 +179,18 @@ std::vector<std::string> pasEntieres(const std::vector<Entree> &entrees) {
 // the files of the workers it has not started. Whatever the worker made
 // before it was stopped is whole; nothing else is left.
 TEST(MessagesIllisibles, LesFichiersDuTravailleurSontIncertains_essai) {
-    Lancement lancement =
-        lancementPdf(ensemble<std::string>({{"-j", "2"}, noms(0, 7)}), factures(0, 7, false));
+    Lancement lancement = lancementPdf(ensemble<std::string>({{"-j", "2"}, nomsDuLot(0, 7)}),
+                                       facturesDuLot(0, 7, false));
     surLaCouture(&lancement, "lire:1:5");
     const Execution run = executer(lancement);
-    EXPECT_OCTETS(messagesPour(noms(0, 3), "PDF incertain : les messages du processus qui le "
-                                           "faisait n'ont pu être lus (Erreur d'entrée/sortie)"),
+    EXPECT_OCTETS(messagesPour(nomsDuLot(0, 3),
+                               "PDF incertain : les messages du processus qui le "
+                               "faisait n'ont pu être lus (Erreur d'entrée/sortie)"),
                   run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
     EXPECT_EQ(pasEntieres(laisses), std::vector<std::string>{});
-    for (const Entree &attendue : factures(4, 7, true)) {
+    for (const Entree &attendue : facturesDuLot(4, 7, true)) {
         EXPECT_TRUE(std::any_of(laisses.begin(), laisses.end(), [&](const Entree &entree) {
             return entree.nom == attendue.nom;
         })) << attendue.nom;
@@ -274,12 +258,12 @@ bool recolterLesOrphelins() {
 // leaves only whole ones, and nothing on standard error.
 TEST(AppelArrete, NeLaisseQueDesPdfEntiers) {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const std::vector<std::string> fichiers = noms(0, 399);
+    const std::vector<std::string> fichiers = nomsDuLot(0, 399);
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(sigabbrev_np(signal));
         const DossierTemporaire dossier;
         const DossierTemporaire ailleurs;
-        preparerDossier(dossier.chemin(), factures(0, 399, false));
+        preparerDossier(dossier.chemin(), facturesDuLot(0, 399, false));
         const std::string journal = ailleurs.chemin() + "/erreurs";
         const int erreurs = open(journal.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(erreurs, 0);

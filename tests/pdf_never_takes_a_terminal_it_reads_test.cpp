@@ -6,7 +6,6 @@
 // enough that the run is watched for the whole of it: the terminal first,
 // then two hundred invoices.
 #include "support/bytes.hpp"
-#include "support/corpus.hpp"
 #include "support/pdf_runs.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <fstream>
@@ -61,7 +59,6 @@ TEST(FacturePdf, unTerminalLuNeDevientPasCeluiDeLaSession) {
     const std::string terminal = ptsname(maitre);
     const DossierTemporaire ailleurs;
     const std::string fichierPid = ailleurs.chemin() + "/pid";
-    const std::string facture = attenduDuCorpus("two_articles.fichier");
     std::vector<std::string> argv = {"/usr/bin/setsid",
                                      "-w",
                                      "/bin/sh",
@@ -69,23 +66,16 @@ TEST(FacturePdf, unTerminalLuNeDevientPasCeluiDeLaSession) {
                                      "echo $$ >" + fichierPid + " && exec \"$0\" -j 1 \"$@\"",
                                      programmePdf(),
                                      terminal};
-    std::vector<Entree> avant;
-    std::vector<Entree> apres;
-    for (int rang = 0; rang < FACTURES; ++rang) {
-        char nom[32];
-        snprintf(nom, sizeof nom, "Martin2015%04d_1", rang);
-        argv.emplace_back(nom);
-        avant.push_back(fichier(nom, facture));
-        apres.push_back(fichier(nom, facture));
-        apres.push_back(fichier(std::string(nom) + ".pdf", UN_PDF));
-    }
+    const std::vector<std::string> noms = nomsDuLot(0, FACTURES - 1);
+    argv.insert(argv.end(), noms.begin(), noms.end());
     std::atomic<bool> fini = false;
     std::optional<Execution> run;
     std::exception_ptr echec;
     std::thread fil([&] {
         try {
-            run.emplace(executer(
-                Lancement{.argv = argv, .preparation = avant, .delai = std::chrono::seconds(60)}));
+            run.emplace(executer(Lancement{.argv = argv,
+                                           .preparation = facturesDuLot(0, FACTURES - 1, false),
+                                           .delai = std::chrono::seconds(60)}));
         } catch (...) {
             echec = std::current_exception();
         }
@@ -113,7 +103,7 @@ TEST(FacturePdf, unTerminalLuNeDevientPasCeluiDeLaSession) {
     verifierIssuePdf(*run,
                      "facture-pdf: " + terminal +
                          ": n'est pas un fichier ordinaire (tube, périphérique ou socket)\n",
-                     1, "", apres);
+                     1, "", facturesDuLot(0, FACTURES - 1, true));
     ASSERT_FALSE(vus.empty()) << "the run was never seen";
     EXPECT_EQ(std::count(vus.begin(), vus.end(), "0"), static_cast<ptrdiff_t>(vus.size()))
         << "the terminal became the session's";

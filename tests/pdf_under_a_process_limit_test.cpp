@@ -11,7 +11,6 @@
 // has just before it (none) plus the room the row gives.
 #include "support/bytes.hpp"
 #include "support/case_name.hpp"
-#include "support/corpus.hpp"
 #include "support/pdf_runs.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@
 
 namespace {
 
-const std::string FACTURE = attenduDuCorpus("two_articles.fichier");
 const std::string SANS_FILS = "PDF non fait : le système refuse les fils d'exécution nécessaires à "
                               "pango (limite de processus ou de fils atteinte)";
 
@@ -29,27 +27,9 @@ const std::string SANS_FILS = "PDF non fait : le système refuse les fils d'exé
 const std::pair<std::string, std::string> SANS_CONTROLE_DES_FUITES = {"ASAN_OPTIONS",
                                                                       "detect_leaks=0"};
 
-std::vector<std::string> noms(size_t nombre) {
-    std::vector<std::string> liste;
-    for (int rang = 0; rang < static_cast<int>(nombre); ++rang) {
-        char nom[32];
-        snprintf(nom, sizeof nom, "Martin2015%04d_1", rang);
-        liste.emplace_back(nom);
-    }
-    return liste;
-}
-
-std::vector<Entree> factures(const std::vector<std::string> &liste) {
-    std::vector<Entree> entrees;
-    for (const std::string &nom : liste) {
-        entrees.push_back(fichier(nom, FACTURE));
-    }
-    return entrees;
-}
-
 struct Limite {
     const char *nom;
-    size_t factures;
+    int factures;
     const char *travaux;
     rlim_t place;      // the processes and threads the run may add to nobody's
     bool toutesFaites; // every PDF is made; else only some may be
@@ -73,10 +53,10 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
         GTEST_SKIP() << "the limit is enforced only for a user other than root";
     }
     const Limite &cas = GetParam();
-    const std::vector<std::string> liste = noms(cas.factures);
+    const std::vector<std::string> liste = nomsDuLot(0, cas.factures - 1);
     std::vector<std::string> arguments = {"-j", cas.travaux};
     arguments.insert(arguments.end(), liste.begin(), liste.end());
-    Lancement lancement = lancementPdf(arguments, factures(liste));
+    Lancement lancement = lancementPdf(arguments, facturesDuLot(0, cas.factures - 1, false));
     lancement.enNobody = true;
     lancement.dossierANobody = true;
     lancement.delai = std::chrono::seconds(60);
@@ -86,7 +66,7 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
     const Execution run = executer(lancement);
     const std::vector<Entree> laisses = inventorier(run.dossier.chemin());
     std::vector<std::string> manquants;
-    std::vector<Entree> attendus = factures(liste);
+    std::vector<Entree> attendus = facturesDuLot(0, cas.factures - 1, false);
     for (const std::string &nom : liste) {
         const bool fait = std::any_of(laisses.begin(), laisses.end(), [&](const Entree &entree) {
             return entree.nom == nom + ".pdf";
@@ -107,50 +87,47 @@ TEST_P(SousUneLimiteDe_nobody, ChaquePdfEstFaitOuSignale) {
 
 INSTANCIER_TABLE(Limites, SousUneLimiteDe_nobody, LIMITES);
 
-// A single process under a limit that leaves no room for a thread: each
-// file is reported, and nothing but the invoices is left.
-TEST(SansPlacePourUnFil_nobody, ChaqueFichierSignaleEnFrancais) {
+// A single process that the limit leaves too little room for the threads
+// it checks for before pango starts any (eight at once besides itself):
+// each file is reported, and nothing but the invoices is left. With room
+// for seven, pango would have needed fewer. (Room for eight is no sure
+// success: the threads of the check and pango's own are counted until the
+// system releases them, and pango's may be refused after the check has
+// passed, with the same message.)
+struct SansPlace {
+    const char *nom;
+    int factures;
+    rlim_t place; // the processes and threads the run may add to nobody's
+};
+
+const SansPlace SANS_PLACE[] = {
+    {"aucune place pour un fil", 3, 1},
+    {"la place de sept fils ne suffit pas", 1, 8},
+};
+
+class SansPlacePourLesFils_nobody : public testing::TestWithParam<SansPlace> {};
+
+TEST_P(SansPlacePourLesFils_nobody, ChaqueFichierSignaleEnFrancais) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "the limit is enforced only for a user other than root";
     }
-    const std::vector<std::string> liste = noms(3);
+    const SansPlace &cas = GetParam();
+    const std::vector<std::string> liste = nomsDuLot(0, cas.factures - 1);
     std::vector<std::string> arguments = {"-j", "1"};
     arguments.insert(arguments.end(), liste.begin(), liste.end());
-    Lancement lancement = lancementPdf(arguments, factures(liste));
+    Lancement lancement = lancementPdf(arguments, facturesDuLot(0, cas.factures - 1, false));
     lancement.enNobody = true;
     lancement.dossierANobody = true;
     lancement.utilisateur = utilisateurDuTest();
-    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + 1;
+    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + cas.place;
     lancement.environnement = {SANS_CONTROLE_DES_FUITES};
     const Execution run = executer(lancement);
     EXPECT_OCTETS(messagesPour(liste, SANS_FILS), run.erreurs);
     EXPECT_EQ(resume(run), "exit 1");
     EXPECT_OCTETS("", run.sortie);
-    EXPECT_DOSSIER(run.dossier.chemin(), factures(liste));
+    EXPECT_DOSSIER(run.dossier.chemin(), facturesDuLot(0, cas.factures - 1, false));
 }
 
-// At the edge: a single process checks that it can run eight threads at
-// once besides itself before pango starts any. Room for the process and
-// seven is reported, though pango would have needed fewer. (Room for
-// eight is no sure success: the threads of the check and pango's own are
-// counted until the system releases them, and pango's may be refused
-// after the check has passed, with the same message.)
-TEST(AuBordDeLaLimite_nobody, LaPlaceDeSeptFilsNeSuffitPas) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "the limit is enforced only for a user other than root";
-    }
-    const std::vector<std::string> liste = noms(1);
-    Lancement lancement = lancementPdf({"-j", "1", liste[0]}, factures(liste));
-    lancement.enNobody = true;
-    lancement.dossierANobody = true;
-    lancement.utilisateur = utilisateurDuTest();
-    lancement.limiteProcessus = tachesDe(utilisateurDuTest()) + 8;
-    lancement.environnement = {SANS_CONTROLE_DES_FUITES};
-    const Execution run = executer(lancement);
-    EXPECT_OCTETS(messagesPour(liste, SANS_FILS), run.erreurs);
-    EXPECT_EQ(resume(run), "exit 1");
-    EXPECT_OCTETS("", run.sortie);
-    EXPECT_DOSSIER(run.dossier.chemin(), factures(liste));
-}
+INSTANCIER_TABLE(SansPlace, SansPlacePourLesFils_nobody, SANS_PLACE);
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "savedinvoice/saved_invoice.hpp"
 #include "support/bytes.hpp"
+#include "support/corpus.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -67,6 +69,28 @@ std::string messagesPour(const std::vector<std::string> &fichiers, const std::st
         messages.append("facture-pdf: ").append(fichier).append(": ").append(texte).append("\n");
     }
     return messages;
+}
+
+std::vector<std::string> nomsDuLot(int premier, int dernier) {
+    std::vector<std::string> liste;
+    for (int rang = premier; rang <= dernier; ++rang) {
+        char nom[32];
+        snprintf(nom, sizeof nom, "Martin2015%04d_1", rang);
+        liste.emplace_back(nom);
+    }
+    return liste;
+}
+
+std::vector<Entree> facturesDuLot(int premier, int dernier, bool avecPdf) {
+    const std::string facture = attenduDuCorpus("two_articles.fichier");
+    std::vector<Entree> entrees;
+    for (const std::string &nom : nomsDuLot(premier, dernier)) {
+        entrees.push_back(fichier(nom, facture));
+        if (avecPdf) {
+            entrees.push_back(fichier(nom + ".pdf", UN_PDF));
+        }
+    }
+    return entrees;
 }
 
 const char *programmeJournal() {

@@ -51,6 +51,12 @@ void surLaCouture(Lancement *lancement, const std::string &panne);
 // writes it: "facture-pdf: FICHIER: TEXTE" a line.
 std::string messagesPour(const std::vector<std::string> &fichiers, const std::string &texte);
 
+// A batch of copies of the corpus's invoice with two articles, named
+// Martin2015NNNN_1 from premier to dernier: their names, and their files
+// with or without their PDFs (UN_PDF), each file before its PDF.
+std::vector<std::string> nomsDuLot(int premier, int dernier);
+std::vector<Entree> facturesDuLot(int premier, int dernier, bool avecPdf);
+
 // ---- The firm's ledger beside the invoices ---------------------------------
 
 // The facture-journal an entered invoice is entered with:
