@@ -217,9 +217,12 @@ TEST(EFacture, TroisCentsFacturesFaitesEnNombrePassentLesReglesAuCentimePres) {
 }
 
 // The invoice of the corpus with two rows, the second reduced, as the
-// client's access point receives it: every byte written out.
+// client's access point receives it: every byte written out, but for
+// UBL's namespaces, those of the rules' schemas (FACTURE_ESPACE_*, which
+// the build reads from them).
 constexpr char DEUX_ARTICLES[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Invoice xmlns="urn:oasis:names:specification:ubl:schema:xsd:Invoice-2" xmlns:cac="urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2" xmlns:cbc="urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2">
+<Invoice xmlns=")" FACTURE_ESPACE_FACTURE R"(" xmlns:cac=")" FACTURE_ESPACE_AGREGATS
+                                 R"(" xmlns:cbc=")" FACTURE_ESPACE_BASIQUES R"(">
   <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0</cbc:CustomizationID>
   <cbc:ProfileID>urn:fdc:peppol.eu:2017:poacc:billing:01:1.0</cbc:ProfileID>
   <cbc:ID>2015-0007</cbc:ID>

@@ -28,11 +28,8 @@ namespace {
 constexpr char CUSTOMIZATION[] =
     "urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0";
 constexpr char PROFIL[] = "urn:fdc:peppol.eu:2017:poacc:billing:01:1.0";
-// The XML namespaces of UBL 2.1, as OASIS names them (the schemas' target
-// namespaces, which the rules require byte for byte).
-#define FACTURE_ESPACE_UBL "urn:oasis:names:specification:ubl:schema:xsd:"
-constexpr char ESPACE_AGREGATS[] = FACTURE_ESPACE_UBL "CommonAggregateComponents-2";
-constexpr char ESPACE_BASIQUES[] = FACTURE_ESPACE_UBL "CommonBasicComponents-2";
+// The XML namespaces of UBL 2.1 (FACTURE_ESPACE_*) come from the build,
+// which reads them from the schemas the rules judge by.
 constexpr char SCHEMA_ENTREPRISE[] = " schemeID=\"0208\""; // the Belgian enterprise number
 constexpr char PAYS_BELGIQUE[] = "BE";
 constexpr char VIREMENT[] = "30";
@@ -254,14 +251,10 @@ struct Genre {
     bool avoir;
 };
 
-const Genre FACTURE{"Invoice",         FACTURE_ESPACE_UBL "Invoice-2", "cbc:InvoiceTypeCode",
-                    "cac:InvoiceLine", "cbc:InvoicedQuantity",         false};
-const Genre AVOIR{"CreditNote",
-                  FACTURE_ESPACE_UBL "CreditNote-2",
-                  "cbc:CreditNoteTypeCode",
-                  "cac:CreditNoteLine",
-                  "cbc:CreditedQuantity",
-                  true};
+const Genre FACTURE{"Invoice",         FACTURE_ESPACE_FACTURE, "cbc:InvoiceTypeCode",
+                    "cac:InvoiceLine", "cbc:InvoicedQuantity", false};
+const Genre AVOIR{"CreditNote",         FACTURE_ESPACE_AVOIR,   "cbc:CreditNoteTypeCode",
+                  "cac:CreditNoteLine", "cbc:CreditedQuantity", true};
 
 std::string signe(const Genre &genre, const std::string &chiffres) {
     return genre.avoir ? oppose(chiffres) : chiffres;
@@ -430,8 +423,9 @@ std::variant<std::string, RefusEfacture> ecrireEfacture(const PiecesEfacture &pi
     const Genre &genre = pieces.montants->totalHTVA.starts_with('-') ? AVOIR : FACTURE;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     Ecrit e(&xml);
-    e.ouvrir(genre.racine, " xmlns=\"" + genre.espace + "\" xmlns:cac=\"" + ESPACE_AGREGATS +
-                               "\" xmlns:cbc=\"" + ESPACE_BASIQUES + "\"");
+    e.ouvrir(genre.racine, " xmlns=\"" + genre.espace +
+                               "\" xmlns:cac=\"" FACTURE_ESPACE_AGREGATS
+                               "\" xmlns:cbc=\"" FACTURE_ESPACE_BASIQUES "\"");
     entete(&e, genre, pieces);
     vendeur(&e, *pieces.entreprise);
     acheteur(&e, pieces.facture->client, pieces.inscription->tvaClient);

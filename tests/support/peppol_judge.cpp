@@ -9,8 +9,8 @@ namespace {
 constexpr char PROGRAMME[] = R"(import sys, xml.etree.ElementTree as ET
 from decimal import Decimal, ROUND_HALF_UP, getcontext
 getcontext().prec = 200
-C = '{urn:oasis:names:specification:ubl:schema:xsd:CommonAggregateComponents-2}'
-B = '{urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2}'
+# Any namespace: the rules' schemas judge the document's own.
+N = '{*}'
 def arrondi(m):
     m = m.quantize(Decimal('0.01'), rounding=ROUND_HALF_UP)
     return m.copy_abs() if m == 0 else m
@@ -18,22 +18,22 @@ for chemin in sys.argv[1:]:
     racine = ET.parse(chemin).getroot()
     genre = racine.tag.split('}')[1]
     mots = []
-    for ligne in racine.iter(C + genre + 'Line'):
-        quantite = Decimal(ligne.find(B + ('InvoicedQuantity' if genre == 'Invoice' else 'CreditedQuantity')).text)
-        net = Decimal(ligne.find(B + 'LineExtensionAmount').text)
-        prix = ligne.find(C + 'Price')
-        unitaire = Decimal(prix.find(B + 'PriceAmount').text)
-        remise = prix.find(C + 'AllowanceCharge')
+    for ligne in racine.iterfind(N + genre + 'Line'):
+        quantite = Decimal(ligne.find(N + ('InvoicedQuantity' if genre == 'Invoice' else 'CreditedQuantity')).text)
+        net = Decimal(ligne.find(N + 'LineExtensionAmount').text)
+        prix = ligne.find(N + 'Price')
+        unitaire = Decimal(prix.find(N + 'PriceAmount').text)
+        remise = prix.find(N + 'AllowanceCharge')
         if remise is not None:
-            brut = Decimal(remise.find(B + 'BaseAmount').text)
-            if unitaire != brut - Decimal(remise.find(B + 'Amount').text) or unitaire != brut * Decimal('0.9'):
+            brut = Decimal(remise.find(N + 'BaseAmount').text)
+            if unitaire != brut - Decimal(remise.find(N + 'Amount').text) or unitaire != brut * Decimal('0.9'):
                 mots.insert(0, 'faux')
         if arrondi(quantite * unitaire) != net:
             mots.insert(0, 'faux')
         mots.append(str(net))
-    total = racine.find(C + 'LegalMonetaryTotal')
-    tva = racine.find(C + 'TaxTotal').find(B + 'TaxAmount').text
-    mots += [total.find(B + 'TaxExclusiveAmount').text, tva, total.find(B + 'PayableAmount').text]
+    total = racine.find(N + 'LegalMonetaryTotal')
+    tva = racine.find(N + 'TaxTotal').find(N + 'TaxAmount').text
+    mots += [total.find(N + 'TaxExclusiveAmount').text, tva, total.find(N + 'PayableAmount').text]
     print(' '.join([genre] + mots))
 )";
 
